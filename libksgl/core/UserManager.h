@@ -1,0 +1,39 @@
+#pragma once
+// The named player profiles kept in "users.xml" in the per-user application folder, and which one
+// is selected. A profile is an open dictionary: "name" is the manager's, the game keeps its settings
+// and progress under further keys and asks for a save. Every change is written through at once.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/PropertyList.h"
+
+class UserManager {
+public:
+    // Loads the users file once per process; later calls do nothing.
+    static void loadUsers();
+    // Writes the users file atomically; a failure is logged and leaves the previous file intact.
+    static void saveUsers();
+
+    static std::uint32_t count();
+    // The selected profile (the stored dictionary: changes to it are saved by the next saveUsers),
+    // or nullptr when none is selected.
+    static PlistDictionaryRef selectedUser();
+    static std::int32_t selectedIndex();
+    // The profile at `index` in display order, or nullptr.
+    static PlistDictionaryRef userAt(std::uint32_t index);
+    // Position of the first profile named `name`, or −1.
+    static std::int32_t getUserIdx(std::string_view name);
+    // True when no profile has exactly this name.
+    static bool checkUserName(std::string_view name);
+    // Appends a profile with only its name, selects it and saves. Checks neither limit nor duplicates.
+    static void addUser(std::string_view name);
+    // Selects the profile named `name` (none when there is no such profile) and saves.
+    static void selectUser(std::string_view name);
+    // Removes the selected profile, selects the first remaining one (or none) and saves.
+    static void deleteSelectedUser();
+
+    // Forgets the loaded profiles so that the next operation loads the file again.
+    static void unload();
+};

@@ -1,0 +1,79 @@
+#include "platform/OSServices.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace os {
+
+std::string userDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return xdg;
+    }
+    const char* home = std::getenv("HOME");
+    std::string base;
+    if (home != nullptr && home[0] != '\0') {
+        base = home;
+    } else if (const passwd* entry = ::getpwuid(::getuid())) {
+        base = entry->pw_dir;
+    }
+    return base + "/.local/share";
+}
+
+std::string userName() {
+    if (const passwd* entry = ::getpwuid(::getuid())) {
+        return entry->pw_name;
+    }
+    const char* user = std::getenv("USER");
+    return user ? user : "";
+}
+
+std::string userLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || value[0] == '\0') {
+            continue;
+        }
+        std::string text = value;
+        if (text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) &&
+            std::isalpha(static_cast<unsigned char>(text[1])) &&
+            (text.size() == 2 || text[2] == '_' || text[2] == '.' || text[2] == '@')) {
+            return {static_cast<char>(std::tolower(static_cast<unsigned char>(text[0]))),
+                    static_cast<char>(std::tolower(static_cast<unsigned char>(text[1])))};
+        }
+        return {};
+    }
+    return {};
+}
+
+bool openAddress(const std::string& address) {
+    // Fork twice so that the opener is adopted by init and never left as a zombie of ours.
+    pid_t child = ::fork();
+    if (child < 0) {
+        return false;
+    }
+    if (child == 0) {
+        pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            ::setsid();
+            char program[] = "xdg-open";
+            char* const argv[] = {program, const_cast<char*>(address.c_str()), nullptr};
+            ::execvp(program, argv);
+            ::_exit(127);
+        }
+        ::_exit(grandchild < 0 ? 1 : 0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace os

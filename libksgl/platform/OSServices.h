@@ -1,0 +1,23 @@
+#pragma once
+// What the operating system tells or does for the engine: the per-user data folder, the login name,
+// the user's language, opening a web address.
+
+#include <string>
+
+namespace os {
+
+// The folder under which applications keep per-user data: $XDG_DATA_HOME, else ~/.local/share.
+std::string userDataFolder();
+
+// The login name of the current user ("" when it cannot be found).
+std::string userName();
+
+// The two-letter language of the user's locale from LC_ALL, LC_MESSAGES or LANG, lower case;
+// "" when none is set or the setting names no language ("C", "POSIX").
+std::string userLanguage();
+
+// Hands `address` to the desktop's opener (xdg-open) as a single argument, without a shell, and
+// returns at once. False when the opener could not be started.
+bool openAddress(const std::string& address);
+
+} // namespace os
