@@ -1,0 +1,202 @@
+#include "platform/GLDevice.h"
+
+#include <SDL_opengl.h>
+#include <algorithm>
+#include <cstring>
+
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
+#ifndef GL_BGRA
+#define GL_BGRA 0x80E1
+#endif
+#ifndef GL_UNSIGNED_INT_8_8_8_8_REV
+#define GL_UNSIGNED_INT_8_8_8_8_REV 0x8367
+#endif
+
+GLDevice::GLDevice() = default;
+
+GLDevice::~GLDevice() {
+    if (surface != nullptr) {
+        for (auto& [handle, texture] : textures) {
+            glDeleteTextures(1, &texture.name);
+        }
+    }
+}
+
+bool GLDevice::setVideoMode(int width, int height, bool fullscreen) {
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_OPENGL | (fullscreen ? SDL_FULLSCREEN : 0u);
+    SDL_Surface* mode = SDL_SetVideoMode(width, height, 32, flags);
+    if (mode == nullptr || glGetString(GL_RENDERER) == nullptr) {
+        return false;
+    }
+    surface = mode;
+    // The mode change may have replaced the context: every texture needs a new GL name.
+    for (auto& [handle, texture] : textures) {
+        createGLTexture(texture);
+    }
+    must_present = true;
+    return true;
+}
+
+void GLDevice::createGLTexture(GLTexture& texture) {
+    glGenTextures(1, &texture.name);
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    std::vector<std::uint32_t> clear(static_cast<std::size_t>(texture.size) * texture.size, 0u);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(texture.size), static_cast<GLsizei>(texture.size), 0,
+                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, clear.data());
+}
+
+bool GLDevice::resetDevice() {
+    if (surface == nullptr) {
+        return false;
+    }
+    const GLdouble width = backBufferWidth();
+    const GLdouble height = backBufferHeight();
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // Quads arrive in window pixels with pixel centres on integer coordinates; GL's centres lie at +0.5.
+    glOrtho(-0.5, width - 0.5, height - 0.5, -0.5, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    return true;
+}
+
+bool GLDevice::beginFrame() {
+    if (surface == nullptr) {
+        return false;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GEQUAL, 1.0f / 255.0f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    return true;
+}
+
+D3DTexture GLDevice::makeTexture(std::uint32_t size) {
+    if (size == 0 || surface == nullptr) {
+        return kNoTexture;
+    }
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (size > static_cast<std::uint32_t>(largest)) {
+        return kNoTexture;
+    }
+    GLTexture texture;
+    texture.size = size;
+    createGLTexture(texture);
+    D3DTexture handle = next_handle++;
+    textures[handle] = texture;
+    return handle;
+}
+
+void GLDevice::destroyTexture(D3DTexture texture) {
+    auto it = textures.find(texture);
+    if (it == textures.end()) {
+        return;
+    }
+    glDeleteTextures(1, &it->second.name);
+    textures.erase(it);
+}
+
+std::uint32_t GLDevice::textureSize(D3DTexture texture) const {
+    auto it = textures.find(texture);
+    return it == textures.end() ? 0 : it->second.size;
+}
+
+void GLDevice::downloadTexels(D3DTexture texture, std::uint32_t* data, std::uint32_t left, std::uint32_t top,
+                              std::uint32_t right, std::uint32_t bottom) {
+    const GLTexture& t = textures.at(texture);
+    std::vector<std::uint32_t> all(static_cast<std::size_t>(t.size) * t.size);
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, all.data());
+    for (std::uint32_t y = top; y < bottom; ++y) {
+        std::memcpy(data, &all[static_cast<std::size_t>(y) * t.size + left], (right - left) * 4);
+        data += right - left;
+    }
+}
+
+void GLDevice::uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left, std::uint32_t top,
+                            std::uint32_t right, std::uint32_t bottom) {
+    const GLTexture& t = textures.at(texture);
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(left), static_cast<GLint>(top),
+                    static_cast<GLsizei>(right - left), static_cast<GLsizei>(bottom - top), GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV, data);
+}
+
+void GLDevice::renderQuads(const DeviceQuad* quads, std::size_t count) {
+    GLuint bound = 0;
+    bool texturing = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const DeviceQuad& q = quads[i];
+        auto it = q.texture == kNoTexture ? textures.end() : textures.find(q.texture);
+        if (it == textures.end()) {
+            if (texturing) {
+                glDisable(GL_TEXTURE_2D);
+                texturing = false;
+            }
+        } else {
+            if (!texturing) {
+                glEnable(GL_TEXTURE_2D);
+                texturing = true;
+            }
+            if (bound != it->second.name) {
+                glBindTexture(GL_TEXTURE_2D, it->second.name);
+                bound = it->second.name;
+            }
+        }
+        glColor4ub(static_cast<GLubyte>(q.argb >> 16), static_cast<GLubyte>(q.argb >> 8), static_cast<GLubyte>(q.argb),
+                   static_cast<GLubyte>(q.argb >> 24));
+        glBegin(GL_TRIANGLE_FAN);
+        for (int c = 0; c < 4; ++c) {
+            glTexCoord2f(q.u[c], q.v[c]);
+            glVertex2f(q.x[c], q.y[c]);
+        }
+        glEnd();
+    }
+    if (texturing) {
+        glDisable(GL_TEXTURE_2D);
+    }
+}
+
+void GLDevice::present() { SDL_GL_SwapBuffers(); }
+
+bool GLDevice::readFrame(std::vector<std::uint32_t>& pixels, int& width, int& height) {
+    if (surface == nullptr) {
+        return false;
+    }
+    width = static_cast<int>(backBufferWidth());
+    height = static_cast<int>(backBufferHeight());
+    std::vector<std::uint32_t> upside_down(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, upside_down.data());
+    pixels.resize(upside_down.size());
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)],
+                    &upside_down[static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width)],
+                    static_cast<std::size_t>(width) * 4);
+    }
+    for (auto& p : pixels) {
+        p |= 0xFF000000u;
+    }
+    return true;
+}

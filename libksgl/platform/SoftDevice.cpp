@@ -1,0 +1,303 @@
+#include "platform/SoftDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// round(a × b ÷ 255) for a, b in 0…255, exactly.
+inline std::uint32_t mul255(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Per-channel blend of two packed pixels with a weight w in 0…256 (w = 0 gives a, 256 gives b).
+inline std::uint32_t lerpPixel(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    std::uint32_t iw = 256 - w;
+    std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+inline std::uint32_t modulate(std::uint32_t texel, std::uint32_t argb) {
+    return (mul255(texel >> 24, argb >> 24) << 24) | (mul255((texel >> 16) & 0xFF, (argb >> 16) & 0xFF) << 16) |
+           (mul255((texel >> 8) & 0xFF, (argb >> 8) & 0xFF) << 8) | mul255(texel & 0xFF, argb & 0xFF);
+}
+
+// The source over the frame pixel by the source's alpha (1…255); the frame stays opaque.
+inline std::uint32_t blend(std::uint32_t src, std::uint32_t dst) {
+    std::uint32_t a = src >> 24;
+    if (a == 255) {
+        return src;
+    }
+    std::uint32_t ia = 255 - a;
+    std::uint32_t r = mul255((src >> 16) & 0xFF, a) + mul255((dst >> 16) & 0xFF, ia);
+    std::uint32_t g = mul255((src >> 8) & 0xFF, a) + mul255((dst >> 8) & 0xFF, ia);
+    std::uint32_t b = mul255(src & 0xFF, a) + mul255(dst & 0xFF, ia);
+    return 0xFF000000u | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+}
+
+// Pixel index range [first, last] of the row or column whose centres c satisfy lo ≤ c < hi.
+inline void coveredRange(float lo, float hi, int limit, int& first, int& last) {
+    first = std::max(0, static_cast<int>(std::ceil(lo)));
+    last = std::min(limit - 1, static_cast<int>(std::ceil(hi)) - 1);
+}
+
+} // namespace
+
+SoftDevice::SoftDevice(bool windowed) : windowed(windowed) {}
+
+SoftDevice::~SoftDevice() = default;
+
+bool SoftDevice::setVideoMode(int width, int height, bool fullscreen) {
+    if (!windowed) {
+        return true;
+    }
+    Uint32 flags = SDL_SWSURFACE | (fullscreen ? SDL_FULLSCREEN : 0u);
+    SDL_Surface* mode = SDL_SetVideoMode(width, height, 32, flags);
+    if (mode == nullptr) {
+        return false;
+    }
+    surface = mode;
+    must_present = true;
+    return true;
+}
+
+bool SoftDevice::resetDevice() {
+    int width = static_cast<int>(backBufferWidth());
+    int height = static_cast<int>(backBufferHeight());
+    if (width != frame_width || height != frame_height) {
+        frame_width = width;
+        frame_height = height;
+        frame.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u);
+    }
+    return true;
+}
+
+D3DTexture SoftDevice::makeTexture(std::uint32_t size) {
+    if (size == 0 || size > 8192) {
+        return kNoTexture;
+    }
+    D3DTexture handle;
+    if (!free_handles.empty()) {
+        handle = free_handles.back();
+        free_handles.pop_back();
+    } else {
+        textures.emplace_back();
+        handle = static_cast<D3DTexture>(textures.size());
+    }
+    SoftTexture& texture = textures[handle - 1];
+    texture.size = size;
+    texture.texels.assign(static_cast<std::size_t>(size) * size, 0u);
+    return handle;
+}
+
+void SoftDevice::destroyTexture(D3DTexture texture) {
+    if (findTexture(texture) == nullptr) {
+        return;
+    }
+    SoftTexture& entry = textures[texture - 1];
+    entry.size = 0;
+    entry.texels.clear();
+    entry.texels.shrink_to_fit();
+    free_handles.push_back(texture);
+}
+
+const SoftDevice::SoftTexture* SoftDevice::findTexture(D3DTexture texture) const {
+    if (texture == kNoTexture || texture > textures.size() || textures[texture - 1].size == 0) {
+        return nullptr;
+    }
+    return &textures[texture - 1];
+}
+
+std::uint32_t SoftDevice::textureSize(D3DTexture texture) const {
+    const SoftTexture* t = findTexture(texture);
+    return t ? t->size : 0;
+}
+
+void SoftDevice::downloadTexels(D3DTexture texture, std::uint32_t* data, std::uint32_t left, std::uint32_t top,
+                                std::uint32_t right, std::uint32_t bottom) {
+    const SoftTexture& t = textures[texture - 1];
+    for (std::uint32_t y = top; y < bottom; ++y) {
+        std::memcpy(data, &t.texels[static_cast<std::size_t>(y) * t.size + left], (right - left) * 4);
+        data += right - left;
+    }
+}
+
+void SoftDevice::uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left, std::uint32_t top,
+                              std::uint32_t right, std::uint32_t bottom) {
+    SoftTexture& t = textures[texture - 1];
+    for (std::uint32_t y = top; y < bottom; ++y) {
+        std::memcpy(&t.texels[static_cast<std::size_t>(y) * t.size + left], data, (right - left) * 4);
+        data += right - left;
+    }
+}
+
+void SoftDevice::renderQuads(const DeviceQuad* quads, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        rasterize(quads[i]);
+    }
+}
+
+void SoftDevice::rasterize(const DeviceQuad& q) {
+    if (frame.empty()) {
+        return;
+    }
+    const SoftTexture* texture = findTexture(q.texture);
+    const std::uint32_t argb = q.argb;
+    if (texture == nullptr && (argb >> 24) == 0) {
+        return; // fully transparent and untextured: no pixel passes the alpha test
+    }
+
+    // The quad is the image of the unit square under P = P0 + s·(P1 − P0) + t·(P3 − P0).
+    const float ex = q.x[1] - q.x[0], ey = q.y[1] - q.y[0];
+    const float fx = q.x[3] - q.x[0], fy = q.y[3] - q.y[0];
+    const float det = ex * fy - ey * fx;
+    if (det == 0.0f || !std::isfinite(det)) {
+        return;
+    }
+    // s and t at a window point, as linear functions: s = s0 + sx·x + sy·y.
+    const double inv = 1.0 / static_cast<double>(det);
+    const double s_dx = fy * inv, s_dy = -fx * inv;
+    const double t_dx = -ey * inv, t_dy = ex * inv;
+    const double s_0 = -(q.x[0] * s_dx + q.y[0] * s_dy);
+    const double t_0 = -(q.x[0] * t_dx + q.y[0] * t_dy);
+
+    const float min_y = std::min({q.y[0], q.y[1], q.y[2], q.y[3]});
+    const float max_y = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
+    const float min_x = std::min({q.x[0], q.x[1], q.x[2], q.x[3]});
+    const float max_x = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
+    int row_first, row_last, col_first, col_last;
+    coveredRange(min_y, max_y, frame_height, row_first, row_last);
+    coveredRange(min_x, max_x, frame_width, col_first, col_last);
+    if (row_first > row_last || col_first > col_last) {
+        return;
+    }
+    // A rectangle on screen (no rotation, or a quarter turn) covers exactly its bounding box.
+    const bool axis_aligned = (ey == 0.0f && fx == 0.0f) || (ex == 0.0f && fy == 0.0f);
+
+    // Texture coordinates in 16.16 texels, shifted by half a texel so that integer positions are texel centres.
+    const double size = texture ? static_cast<double>(texture->size) : 0.0;
+    const double u_s = (q.u[1] - q.u[0]) * size, u_t = (q.u[3] - q.u[0]) * size, u_0 = q.u[0] * size - 0.5;
+    const double v_s = (q.v[1] - q.v[0]) * size, v_t = (q.v[3] - q.v[0]) * size, v_0 = q.v[0] * size - 0.5;
+    const bool white = argb == 0xFFFFFFFFu;
+    const int last_texel = texture ? static_cast<int>(texture->size) - 1 : 0;
+    const std::uint32_t* texels = texture ? texture->texels.data() : nullptr;
+    const std::size_t pitch = texture ? texture->size : 0;
+
+    for (int j = row_first; j <= row_last; ++j) {
+        const double yj = j;
+        int first, last;
+        if (axis_aligned) {
+            first = col_first;
+            last = col_last;
+        } else {
+            // Solve 0 ≤ s < 1 and 0 ≤ t < 1 for x along this row.
+            double lo = -1e30, hi = 1e30;
+            auto clip = [&](double base, double slope) {
+                if (slope > 0) {
+                    lo = std::max(lo, -base / slope);
+                    hi = std::min(hi, (1.0 - base) / slope);
+                } else if (slope < 0) {
+                    lo = std::max(lo, (1.0 - base) / slope);
+                    hi = std::min(hi, -base / slope);
+                } else if (base < 0.0 || base >= 1.0) {
+                    hi = lo - 1.0;
+                }
+            };
+            clip(s_0 + s_dy * yj, s_dx);
+            clip(t_0 + t_dy * yj, t_dx);
+            if (hi <= lo) {
+                continue;
+            }
+            first = std::max(col_first, static_cast<int>(std::ceil(lo)));
+            last = std::min(col_last, static_cast<int>(std::ceil(hi)) - 1);
+        }
+        if (first > last) {
+            continue;
+        }
+        std::uint32_t* out = &frame[static_cast<std::size_t>(j) * static_cast<std::size_t>(frame_width)];
+        if (texels == nullptr) {
+            if ((argb >> 24) == 255) {
+                std::fill(out + first, out + last + 1, argb | 0xFF000000u);
+            } else {
+                for (int i = first; i <= last; ++i) {
+                    out[i] = blend(argb, out[i]);
+                }
+            }
+            continue;
+        }
+        // s and t at the first pixel of the span, then constant steps per pixel.
+        const double s_first = s_0 + s_dx * first + s_dy * yj;
+        const double t_first = t_0 + t_dx * first + t_dy * yj;
+        std::int64_t u = std::llround((u_0 + u_s * s_first + u_t * t_first) * 65536.0);
+        std::int64_t v = std::llround((v_0 + v_s * s_first + v_t * t_first) * 65536.0);
+        const std::int64_t du = std::llround((u_s * s_dx + u_t * t_dx) * 65536.0);
+        const std::int64_t dv = std::llround((v_s * s_dx + v_t * t_dx) * 65536.0);
+        for (int i = first; i <= last; ++i, u += du, v += dv) {
+            const int ix = static_cast<int>(u >> 16);
+            const int iy = static_cast<int>(v >> 16);
+            const std::uint32_t wx = static_cast<std::uint32_t>((u >> 8) & 0xFF);
+            const std::uint32_t wy = static_cast<std::uint32_t>((v >> 8) & 0xFF);
+            const int x0 = std::clamp(ix, 0, last_texel), x1 = std::clamp(ix + 1, 0, last_texel);
+            const int y0 = std::clamp(iy, 0, last_texel), y1 = std::clamp(iy + 1, 0, last_texel);
+            const std::uint32_t* row0 = texels + static_cast<std::size_t>(y0) * pitch;
+            std::uint32_t texel;
+            if ((wx | wy) == 0) {
+                texel = row0[x0];
+            } else {
+                const std::uint32_t* row1 = texels + static_cast<std::size_t>(y1) * pitch;
+                texel = lerpPixel(lerpPixel(row0[x0], row0[x1], wx), lerpPixel(row1[x0], row1[x1], wx), wy);
+            }
+            if (!white) {
+                texel = modulate(texel, argb);
+            }
+            if ((texel >> 24) == 0) {
+                continue; // alpha test: fully transparent leaves the frame alone
+            }
+            out[i] = blend(texel, out[i]);
+        }
+    }
+}
+
+void SoftDevice::present() {
+    if (surface == nullptr || frame.empty()) {
+        return;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    const int width = std::min(frame_width, surface->w);
+    const int height = std::min(frame_height, surface->h);
+    const SDL_PixelFormat* format = surface->format;
+    const bool same_layout = format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u &&
+                             format->Gmask == 0x0000FF00u && format->Bmask == 0x000000FFu;
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* source = &frame[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame_width)];
+        auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        if (same_layout) {
+            std::memcpy(row, source, static_cast<std::size_t>(width) * 4);
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            Uint32 pixel = SDL_MapRGB(surface->format, static_cast<Uint8>(source[x] >> 16),
+                                      static_cast<Uint8>(source[x] >> 8), static_cast<Uint8>(source[x]));
+            std::memcpy(row + x * format->BytesPerPixel, &pixel, format->BytesPerPixel);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    SDL_UpdateRect(surface, 0, 0, 0, 0);
+}
+
+bool SoftDevice::readFrame(std::vector<std::uint32_t>& pixels, int& width, int& height) {
+    if (frame.empty()) {
+        return false;
+    }
+    pixels = frame;
+    width = frame_width;
+    height = frame_height;
+    return true;
+}

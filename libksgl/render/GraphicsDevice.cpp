@@ -1,0 +1,184 @@
+#include "render/GraphicsDevice.h"
+
+#include <SDL.h>
+#include <cmath>
+#include <cstring>
+
+KSMatrix KSIdentityMatrix() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+
+KSMatrix KSMultiplyMatrices(const KSMatrix& a, const KSMatrix& b) {
+    KSMatrix out{};
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                sum += a[static_cast<std::size_t>(row * 4 + k)] * b[static_cast<std::size_t>(k * 4 + col)];
+            }
+            out[static_cast<std::size_t>(row * 4 + col)] = sum;
+        }
+    }
+    return out;
+}
+
+GraphicsDevice::GraphicsDevice() : world(KSIdentityMatrix()) {}
+
+GraphicsDevice::~GraphicsDevice() = default;
+
+void GraphicsDevice::setDeviceParameters(std::uint32_t width, std::uint32_t height) {
+    back_width = width;
+    back_height = height;
+}
+
+bool GraphicsDevice::createDevice(std::uint32_t width, std::uint32_t height) {
+    setDeviceParameters(width, height);
+    return resetDevice();
+}
+
+bool GraphicsDevice::setOrtho(float l, float r, float b, float t) {
+    o_l = l;
+    o_r = r;
+    o_b = b;
+    o_t = t;
+    quads.clear();
+    flushed = 0;
+    if (!resetDevice()) {
+        return false;
+    }
+    world = KSIdentityMatrix();
+    must_present = true;
+    return true;
+}
+
+bool GraphicsDevice::begin() {
+    current_tx = kNoTexture;
+    quads.clear();
+    flushed = 0;
+    return beginFrame();
+}
+
+void GraphicsDevice::flushQuads() {
+    if (flushed < quads.size()) {
+        renderQuads(quads.data() + flushed, quads.size() - flushed);
+        flushed = quads.size();
+    }
+}
+
+void GraphicsDevice::end() {
+    // Part of the frame was drawn early (texels changed mid-frame), or it differs from the previous one.
+    bool changed = must_present || flushed > 0 || quads.size() != previous_quads.size() ||
+                   (!quads.empty() && std::memcmp(quads.data(), previous_quads.data(), quads.size() * sizeof(DeviceQuad)) != 0);
+    if (changed) {
+        flushQuads();
+        present();
+        ++presented_frames;
+        must_present = false;
+    } else {
+        ++unchanged_frames;
+    }
+    quads.swap(previous_quads);
+    quads.clear();
+    flushed = 0;
+    pace();
+}
+
+void GraphicsDevice::pace() {
+    if (!pacing) {
+        return;
+    }
+    // One display period of a 60 Hz display, in whole milliseconds kept exact over three frames (17, 17, 16).
+    static const std::uint32_t periods[3] = {17, 17, 16};
+    static std::uint32_t phase = 0;
+    std::uint32_t now = SDL_GetTicks();
+    std::uint32_t period = periods[phase];
+    phase = (phase + 1) % 3;
+    std::uint32_t elapsed = now - last_present_ticks;
+    if (elapsed < period) {
+        SDL_Delay(period - elapsed);
+        last_present_ticks += period;
+    } else {
+        last_present_ticks = now;
+    }
+}
+
+void GraphicsDevice::releaseTexture(D3DTexture texture) {
+    if (texture == kNoTexture) {
+        return;
+    }
+    flushQuads(); // quads of this frame may still sample it
+    destroyTexture(texture);
+}
+
+namespace {
+bool validRect(std::uint32_t size, std::uint32_t left, std::uint32_t top, std::uint32_t right, std::uint32_t bottom) {
+    return size > 0 && left <= right && top <= bottom && right <= size && bottom <= size;
+}
+} // namespace
+
+bool GraphicsDevice::readTexels(D3DTexture texture, std::uint32_t* data, std::uint32_t left, std::uint32_t top,
+                                std::uint32_t right, std::uint32_t bottom) {
+    if (texture == kNoTexture || !validRect(textureSize(texture), left, top, right, bottom)) {
+        return false;
+    }
+    if (left < right && top < bottom) {
+        downloadTexels(texture, data, left, top, right, bottom);
+    }
+    return true;
+}
+
+bool GraphicsDevice::writeTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left,
+                                 std::uint32_t top, std::uint32_t right, std::uint32_t bottom) {
+    if (texture == kNoTexture || !validRect(textureSize(texture), left, top, right, bottom)) {
+        return false;
+    }
+    if (left < right && top < bottom) {
+        flushQuads(); // quads drawn before this write see the old texels
+        uploadTexels(texture, data, left, top, right, bottom);
+        must_present = true;
+    }
+    return true;
+}
+
+void GraphicsDevice::setTexture(D3DTexture texture, float tleft, float ttop, float tright, float tbottom) {
+    current_tx = texture;
+    tex_left = tleft;
+    tex_top = ttop;
+    tex_right = tright;
+    tex_bottom = tbottom;
+    current_argb = 0xFFFFFFFFu;
+}
+
+void GraphicsDevice::setColor(std::uint32_t argb) { current_argb = argb; }
+
+void GraphicsDevice::drawRect(float left, float top, float right, float bottom, std::uint32_t argb) {
+    current_argb = argb;
+    const float px[4] = {left, right, right, left};
+    const float py[4] = {top, top, bottom, bottom};
+    DeviceQuad quad{};
+    const KSMatrix& w = world;
+    const float sx = 2.0f / (o_r - o_l);
+    const float sy = 2.0f / (o_t - o_b);
+    const float width = static_cast<float>(back_width);
+    const float height = static_cast<float>(back_height);
+    for (int i = 0; i < 4; ++i) {
+        float x = px[i] * w[0] + py[i] * w[4] + w[12];
+        float y = px[i] * w[1] + py[i] * w[5] + w[13];
+        float h = px[i] * w[3] + py[i] * w[7] + w[15];
+        if (h != 0.0f && h != 1.0f) {
+            x /= h;
+            y /= h;
+        }
+        float nx = x * sx - (o_r + o_l) / (o_r - o_l);
+        float ny = y * sy - (o_t + o_b) / (o_t - o_b);
+        // Window positions snap to 1/256 of a pixel, as hardware rasterisers do, so that rounding in the
+        // projection never moves an edge across a pixel centre.
+        quad.x[i] = std::nearbyint((nx + 1.0f) * 0.5f * width * 256.0f) / 256.0f;
+        quad.y[i] = std::nearbyint((1.0f - ny) * 0.5f * height * 256.0f) / 256.0f;
+    }
+    quad.u[0] = quad.u[3] = tex_left;
+    quad.u[1] = quad.u[2] = tex_right;
+    quad.v[0] = quad.v[1] = tex_top;
+    quad.v[2] = quad.v[3] = tex_bottom;
+    quad.argb = argb;
+    quad.texture = current_tx;
+    quads.push_back(quad);
+}

@@ -1,0 +1,272 @@
+#include "render/Render.h"
+
+#include <cmath>
+
+#include "core/Director.h"
+#include "core/KSLog.h"
+#include "core/PropertyList.h"
+#include "render/Bitmap.h"
+#include "render/ImageData.h"
+#include "render/Texture.h"
+#include "render/d3d_bridge.h"
+
+namespace {
+bool device_layer_ready = false;
+}
+
+Ref<Render> Render::init(KSSize render_size, KSSize viewport_size) {
+    if (!device_layer_ready) {
+        device_layer_ready = true;
+        if (!initD3D()) {
+            KSLog("Error: Can't init D3D");
+        }
+    }
+    auto render = KSMake<Render>();
+    render->simulate = false;
+    render->render_size = render_size;
+    render->viewport_size = viewport_size;
+    render->max_texture_size = 1024;
+    KSLog("Render init");
+    if (!createD3DDevice(static_cast<std::uint32_t>(viewport_size.width),
+                         static_cast<std::uint32_t>(viewport_size.height), 0)) {
+        KSLog("Error: Can't create D3D device");
+    }
+    KSLog("D3d device initialized");
+    render->transform_stack.reserve(64);
+    render->color_stack.reserve(64);
+    render->setOrtho(render_size, viewport_size);
+    KSLog("render initialized");
+    return render;
+}
+
+Render::~Render() { releaseD3D(); }
+
+void Render::setOrtho(KSSize scene, KSSize viewport) {
+    render_size = scene;
+    viewport_size = viewport;
+    const float rw = scene.width, rh = scene.height;
+    const float vw_window = viewport.width, vh_window = viewport.height;
+    setD3DDeviceParameters(static_cast<std::uint32_t>(vw_window), static_cast<std::uint32_t>(vh_window), 0);
+    const float p = rw / rh;
+    const float vp = vw_window / vh_window;
+    float vw, vh;
+    if (vp >= p) {
+        vw = p * vh_window;
+        vh = vh_window;
+    } else {
+        vh = vw_window / p;
+        vw = vw_window;
+    }
+    const float dx = 0.5f * (vw_window - vw) * rw / vw;
+    const float dy = 0.5f * (vh_window - vh) * rh / vh;
+    setD3DOrtho(-dx, rw + dx, rh + dy, -dy);
+}
+
+void Render::begin() {
+    current_rects = 0;
+    beginD3D();
+    current_color = Color{0xFFFFFFFFu};
+    current_trect = KSMakeRect(0, 0, 1, 1);
+    current_image_data = nullptr;
+    current_mask_data = nullptr;
+}
+
+void Render::end() {
+    last_frame_rects = current_rects;
+    endD3D();
+}
+
+void Render::popColor() {
+    if (!color_stack.empty()) {
+        current_color = Color{color_stack.back()};
+        color_stack.pop_back();
+    }
+}
+
+void Render::push() { transform_stack.push_back(getD3DWorldMatrix()); }
+
+void Render::pop() {
+    if (!transform_stack.empty()) {
+        setD3DWorldMatrix(transform_stack.back());
+        transform_stack.pop_back();
+    }
+}
+
+void Render::identity() { setD3DWorldMatrix(KSIdentityMatrix()); }
+
+void Render::multiply(const KSMatrix& m) { multD3DWorldMatrix(m); }
+
+void Render::translate(KSPoint p) { multiply({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, p.x, p.y, 0, 1}); }
+
+void Render::scale(KSPoint f) { multiply({f.x, 0, 0, 0, 0, f.y, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}); }
+
+void Render::rotate(float angle) {
+    const float a = static_cast<float>(static_cast<double>(angle) * 0.017453292519943295);
+    const float c = static_cast<float>(std::cos(static_cast<double>(a)));
+    const float s = static_cast<float>(std::sin(static_cast<double>(a)));
+    multiply({c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+}
+
+KSPoint Render::translatePoint(KSPoint v) const {
+    const KSMatrix w = getD3DWorldMatrix();
+    const float d = v.x * w[3] + v.y * w[7] + w[15];
+    return {(v.x * w[0] + v.y * w[4] + w[12]) / d, (v.x * w[1] + v.y * w[5] + w[13]) / d};
+}
+
+void Render::setImageData(const ImageData* image) {
+    current_image_data = image;
+    current_trect = KSMakeRect(0, 0, 1, 1);
+}
+
+void Render::setImageData(const ImageData* image, const KSRect& trect) {
+    current_image_data = image;
+    current_trect = trect;
+}
+
+void Render::drawRect(const KSRect& r) {
+    if (simulate) {
+        return;
+    }
+    ++current_rects;
+    const float left = r.origin.x, top = r.origin.y;
+    const float right = r.origin.x + r.size.width, bottom = r.origin.y + r.size.height;
+    if (current_image_data == nullptr) {
+        setD3DTexture(kNoTexture, 0, 0, 0, 0);
+        setD3DColor(current_color.rep);
+        drawD3DRect(left, top, right, bottom, current_color.rep);
+        return;
+    }
+    if (current_mask_data != nullptr) {
+        return; // masked drawing is not offered
+    }
+    if (current_image_data->width() == 0 || current_image_data->height() == 0) {
+        return; // an image that failed to load has no pixels to show
+    }
+    const KSRect t = current_image_data->get_abs_trect(current_trect);
+    const Ref<Texture>& texture = current_image_data->texture();
+    setD3DTexture(texture ? texture->ptr() : kNoTexture, t.origin.x, t.origin.y, t.origin.x + t.size.width,
+                  t.origin.y + t.size.height);
+    setD3DColor(current_color.rep);
+    drawD3DRect(left, top, right, bottom, current_color.rep);
+}
+
+Ref<ImageData> Render::loadImage(const std::string& name) {
+    std::string path = Director::getPath(name);
+    auto cached = imdata_cache.find(path);
+    if (cached != imdata_cache.end()) {
+        return cached->second;
+    }
+    Ref<Bitmap> bitmap = Bitmap::initFromFile(path);
+    Ref<ImageData> image = loadBitmap(*bitmap);
+    if (image) {
+        imdata_cache[path] = image;
+    }
+    return image;
+}
+
+Ref<ImageData> Render::loadBitmap(const Bitmap& bmp) {
+    const KSSize block = KSMakeSize(static_cast<float>(bmp.width()) + 2.0f, static_cast<float>(bmp.height()) + 2.0f);
+    auto place = [&](const Ref<Texture>& texture) -> Ref<ImageData> {
+        KSRect r = texture->allocBlock(block);
+        if (KSIsEmptyRect(r)) {
+            return nullptr;
+        }
+        KSRect inner = KSMakeRect(r.origin.x + 1, r.origin.y + 1, r.size.width - 2, r.size.height - 2);
+        texture->load(bmp, inner);
+        return ImageData::init(texture, inner);
+    };
+    for (const auto& texture : textures) {
+        if (static_cast<float>(texture->get_size()) < block.width) {
+            continue;
+        }
+        if (block.width < 512.0f && texture->get_size() >= 2048) {
+            continue; // small images stay out of very large textures
+        }
+        if (Ref<ImageData> image = place(texture)) {
+            return image;
+        }
+    }
+    std::uint32_t edge = std::max<std::uint32_t>(max_texture_size, 1);
+    const std::uint32_t needed = std::max(static_cast<std::uint32_t>(block.width + 2.0f),
+                                          static_cast<std::uint32_t>(block.height + 2.0f));
+    while (edge < needed && edge < (1u << 31)) {
+        edge *= 2;
+    }
+    Ref<Texture> texture = Texture::initWithSize(edge);
+    textures.push_back(texture);
+    return place(texture);
+}
+
+Ref<ImageData> Render::createImage(KSSize size) {
+    KSLog("creating empty imdata of size %fx%f", size.width, size.height);
+    Ref<Bitmap> bitmap = Bitmap::init_empty(size);
+    return loadBitmap(*bitmap);
+}
+
+void Render::clearTextures() {
+    imdata_cache.clear();
+    textures.clear();
+}
+
+void Render::dumpTextures() {
+    for (const auto& texture : textures) {
+        texture->dump();
+    }
+}
+
+void Render::restoreTextures() {
+    for (const auto& texture : textures) {
+        texture->restore();
+    }
+}
+
+void Render::dumpTextures(const std::string& base) {
+    auto root = std::make_shared<PlistDictionary>();
+    for (const auto& texture : textures) {
+        const std::string key = KSFormat("%i", static_cast<std::int32_t>(texture->ptr()));
+        texture->fullDump(base + key);
+        auto images = std::make_shared<PlistArray>();
+        for (const auto& [name, image] : imdata_cache) {
+            if (image->texture() != texture) {
+                continue;
+            }
+            auto entry = std::make_shared<PlistDictionary>();
+            const KSRect& r = image->rect();
+            entry->set("x", static_cast<std::int64_t>(static_cast<std::uint32_t>(r.origin.x)));
+            entry->set("y", static_cast<std::int64_t>(static_cast<std::uint32_t>(r.origin.y)));
+            entry->set("w", static_cast<std::int64_t>(static_cast<std::uint32_t>(r.size.width)));
+            entry->set("h", static_cast<std::int64_t>(static_cast<std::uint32_t>(r.size.height)));
+            entry->set("texture", static_cast<std::int64_t>(texture->ptr()));
+            entry->set("name", name);
+            images->append(PlistValue(entry));
+        }
+        root->set(key, PlistValue(images));
+    }
+    KSLog("ERR: %@", PropertyList::writeFile(PlistValue(root), base + "cache.xml"));
+}
+
+void Render::loadTextures(const std::string& base) {
+    KSLog("loading textures from dump %@", base + "cache.xml");
+    PlistDictionaryRef cache = PropertyList::readDictionary(base + "cache.xml");
+    if (!cache) {
+        return;
+    }
+    for (const auto& [key, entries] : *cache) {
+        KSLog("loading texture %@", base + key);
+        Ref<Texture> texture = Texture::initFromDump(base + key);
+        textures.push_back(texture);
+        const PlistArrayRef& list = entries.asArray();
+        if (!list) {
+            continue;
+        }
+        for (const PlistValue& entry : *list) {
+            const PlistDictionaryRef& d = entry.asDictionary();
+            if (!d) {
+                continue;
+            }
+            KSRect r = KSMakeRect(d->get("x").floatValue(), d->get("y").floatValue(), d->get("w").floatValue(),
+                                  d->get("h").floatValue());
+            imdata_cache[d->get("name").stringValue()] = ImageData::init(texture, r);
+        }
+    }
+}

@@ -1,0 +1,312 @@
+#include "render/Render.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Director.h"
+#include "render/Bitmap.h"
+#include "render/ImageData.h"
+#include "render/Texture.h"
+#include "support/RenderFixture.h"
+#include "support/TestSupport.h"
+
+namespace {
+constexpr std::uint32_t kBlack = 0xFF000000u;
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+
+// A bitmap of one colour.
+Ref<Bitmap> solid(int width, int height, std::uint32_t argb) {
+    auto bitmap = Bitmap::init_empty(KSMakeSize(static_cast<float>(width), static_cast<float>(height)));
+    std::fill(bitmap->getPixels(), bitmap->getPixels() + width * height, argb);
+    return bitmap;
+}
+} // namespace
+
+TEST(Render, SideBarsLeftAndRight) {
+    RenderFixture f(KSMakeSize(1024, 768), 1280, 768);
+    f.render->begin();
+    f.render->setColor(KSMakeColor(kWhite));
+    f.render->drawRect(KSMakeRect(0, 0, 1024, 768));
+    f.render->setColor(KSMakeColor(0xFF0000FFu));
+    f.render->drawRect(KSMakeRect(-128, 0, 10, 10)); // the bars show what is drawn there
+    f.render->end();
+    EXPECT_EQ(f.pixel(127, 400), kBlack);
+    EXPECT_EQ(f.pixel(128, 400), kWhite);
+    EXPECT_EQ(f.pixel(1151, 400), kWhite);
+    EXPECT_EQ(f.pixel(1152, 400), kBlack);
+    EXPECT_EQ(f.pixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(f.pixel(9, 9), 0xFF0000FFu);
+    EXPECT_EQ(f.pixel(10, 9), kBlack);
+}
+
+TEST(Render, BarsAboveAndBelow) {
+    RenderFixture f(KSMakeSize(1024, 768), 1024, 1024);
+    f.render->begin();
+    f.render->setColor(KSMakeColor(kWhite));
+    f.render->drawRect(KSMakeRect(0, 0, 1024, 768));
+    f.render->end();
+    EXPECT_EQ(f.pixel(500, 127), kBlack);
+    EXPECT_EQ(f.pixel(500, 128), kWhite);
+    EXPECT_EQ(f.pixel(500, 895), kWhite);
+    EXPECT_EQ(f.pixel(500, 896), kBlack);
+}
+
+TEST(Render, ScaledSceneCoversWholePixels) {
+    RenderFixture f(KSMakeSize(1024, 768), 512, 384); // half size
+    f.render->begin();
+    f.render->setColor(KSMakeColor(kWhite));
+    f.render->drawRect(KSMakeRect(100, 100, 20, 20)); // window pixels 50 … 59
+    f.render->end();
+    EXPECT_EQ(f.pixel(49, 55), kBlack);
+    EXPECT_EQ(f.pixel(50, 50), kWhite);
+    EXPECT_EQ(f.pixel(59, 59), kWhite);
+    EXPECT_EQ(f.pixel(60, 55), kBlack);
+}
+
+TEST(Render, PlainQuadsBlendByTheirAlpha) {
+    struct Case {
+        std::uint32_t under, color, expected;
+    } cases[] = {
+        {kBlack, 0x80FF0000u, 0xFF800000u}, // half-transparent red over black
+        {kWhite, 0x80FF0000u, 0xFFFF7F7Fu}, // over white: 255·128/255 + 255·127/255 per channel
+        {kWhite, 0x00FFFFFFu, kWhite},      // alpha 0 leaves the frame alone
+        {kWhite, 0x00000000u, kWhite},
+        {kBlack, 0xFF00FF00u, 0xFF00FF00u}, // opaque replaces
+        {kBlack, 0x01FFFFFFu, 0xFF010101u}, // alpha 1 passes the test
+    };
+    for (const Case& c : cases) {
+        RenderFixture f(KSMakeSize(16, 16), 16, 16);
+        f.render->begin();
+        f.render->setColor(KSMakeColor(c.under));
+        f.render->drawRect(KSMakeRect(0, 0, 16, 16));
+        f.render->setColor(KSMakeColor(c.color));
+        f.render->drawRect(KSMakeRect(4, 4, 8, 8));
+        f.render->end();
+        EXPECT_EQ(f.pixel(8, 8), c.expected) << std::hex << c.color;
+        EXPECT_EQ(f.pixel(2, 2), c.under);
+    }
+}
+
+TEST(Render, TexturedQuadsModulateAndBlend) {
+    struct Case {
+        std::uint32_t texel, color, expected;
+    } cases[] = {
+        {0xFF00FF00u, kWhite, 0xFF00FF00u},      // plain texture
+        {0xFFFFFFFFu, 0xFF808080u, 0xFF808080u}, // white texels take the colour
+        {0xFF8040C0u, 0xFF808080u, 0xFF402060u}, // per-channel product, rounded
+        {0x80FFFFFFu, kWhite, 0xFF808080u},      // half-transparent white over black
+        {0xFFFFFFFFu, 0x80FFFFFFu, 0xFF808080u}, // the colour's alpha multiplies in
+        {0x00FF0000u, kWhite, kBlack},           // fully transparent texels are dropped
+    };
+    for (const Case& c : cases) {
+        RenderFixture f(KSMakeSize(32, 32), 32, 32);
+        auto image = f.render->loadBitmap(*solid(12, 12, c.texel));
+        ASSERT_TRUE(image);
+        f.render->begin();
+        f.render->setColor(KSMakeColor(kBlack));
+        f.render->drawRect(KSMakeRect(0, 0, 32, 32));
+        f.render->setColor(KSMakeColor(c.color));
+        f.render->setImageData(image.get());
+        f.render->drawRect(KSMakeRect(8, 8, 16, 16));
+        f.render->end();
+        EXPECT_EQ(f.pixel(16, 16), c.expected) << std::hex << c.texel << " " << c.color;
+    }
+}
+
+TEST(Render, SubRectangleShowsThatPartStretched) {
+    RenderFixture f(KSMakeSize(64, 32), 64, 32);
+    auto bitmap = Bitmap::init_empty(KSMakeSize(16, 8));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            bitmap->getPixels()[y * 16 + x] = x < 8 ? 0xFFFF0000u : 0xFF0000FFu; // red left, blue right
+        }
+    }
+    auto image = f.render->loadBitmap(*bitmap);
+    f.render->begin();
+    f.render->setImageData(image.get(), KSMakeRect(0, 0, 0.5f, 1));
+    f.render->drawRect(KSMakeRect(0, 0, 64, 32));
+    f.render->end();
+    for (int x : {2, 20, 40, 52}) {
+        EXPECT_EQ(f.pixel(x, 16), 0xFFFF0000u) << x; // only the left half, over the whole quad
+    }
+    // The right edge of the part lies on the border of its last texel: the last pixels lean towards the next.
+    EXPECT_NE(f.pixel(63, 16), 0xFFFF0000u);
+    EXPECT_EQ(KSColorBlue(KSMakeColor(f.pixel(63, 16))) < 0x80, true);
+}
+
+TEST(Render, ImageDrawnWholeShowsItsInnerPixels) {
+    RenderFixture f(KSMakeSize(64, 64), 64, 64);
+    auto bitmap = Bitmap::init_empty(KSMakeSize(20, 20));
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            bool ring = x == 0 || y == 0 || x == 19 || y == 19;
+            bitmap->getPixels()[y * 20 + x] = ring ? 0xFFFF0000u : 0xFF00FF00u;
+        }
+    }
+    auto image = f.render->loadBitmap(*bitmap);
+    f.render->begin();
+    f.render->setImageData(image.get());
+    f.render->drawRect(KSMakeRect(10, 10, 20, 20));
+    f.render->end();
+    // The texture rectangle starts one texel in: the first pixel samples the second texel exactly.
+    EXPECT_EQ(f.pixel(10, 10), 0xFF00FF00u);
+    EXPECT_EQ(f.pixel(20, 20), 0xFF00FF00u);
+    EXPECT_EQ(f.pixel(9, 10), kBlack);
+    EXPECT_EQ(f.pixel(30, 30), kBlack);
+}
+
+TEST(Render, RotateQuarterTurn) {
+    RenderFixture f(KSMakeSize(32, 32), 32, 32);
+    f.render->begin();
+    f.render->rotate(90);
+    KSPoint p = f.render->translatePoint(KSMakePoint(10, 0));
+    EXPECT_NEAR(p.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(p.y, 10.0f, 1e-5f);
+    f.render->setColor(KSMakeColor(kWhite));
+    f.render->drawRect(KSMakeRect(10, -6, 4, 6)); // shown at x 0 … 6, y 10 … 14
+    f.render->end();
+    EXPECT_EQ(f.pixel(3, 12), kWhite);
+    EXPECT_EQ(f.pixel(7, 12), kBlack);
+    EXPECT_EQ(f.pixel(3, 9), kBlack);
+    EXPECT_EQ(f.pixel(3, 14), kBlack);
+}
+
+TEST(Render, TransformsStackAndCompose) {
+    RenderFixture f(KSMakeSize(100, 100), 100, 100);
+    Render& r = *f.render;
+    r.begin();
+    r.push();
+    r.translate(KSMakePoint(10, 20));
+    r.scale(KSMakePoint(2, 3));
+    // The scaling applies first, then the translation.
+    EXPECT_EQ(r.translatePoint(KSMakePoint(1, 1)), KSMakePoint(12, 23));
+    r.push();
+    r.translate(KSMakePoint(5, 5));
+    EXPECT_EQ(r.translatePoint(KSZeroPoint), KSMakePoint(20, 35));
+    r.pop();
+    EXPECT_EQ(r.translatePoint(KSZeroPoint), KSMakePoint(10, 20));
+    r.pop();
+    EXPECT_EQ(r.translatePoint(KSMakePoint(1, 1)), KSMakePoint(1, 1));
+    r.pop(); // empty stack: nothing
+    r.translate(KSMakePoint(3, 4));
+    r.identity();
+    EXPECT_EQ(r.translatePoint(KSMakePoint(1, 1)), KSMakePoint(1, 1));
+    r.end();
+}
+
+TEST(Render, FrameStateAndCounters) {
+    RenderFixture f(KSMakeSize(16, 16), 16, 16);
+    Render& r = *f.render;
+    r.begin();
+    r.setColor(KSMakeColor(0x80123456u));
+    r.pushColor();
+    r.multColor(KSMakeColor(0xFF808080u));
+    r.popColor();
+    EXPECT_EQ(r.color().rep, 0x80123456u);
+    r.popColor(); // empty: unchanged
+    EXPECT_EQ(r.color().rep, 0x80123456u);
+    r.drawRect(KSMakeRect(0, 0, 1, 1));
+    r.setSimulate(true);
+    r.drawRect(KSMakeRect(0, 0, 1, 1));
+    EXPECT_EQ(r.currentRects(), 1u);
+    r.setSimulate(false);
+    r.end();
+    EXPECT_EQ(r.lastFrameRects(), 1u);
+    r.begin();
+    EXPECT_EQ(r.color().rep, kWhite);
+    EXPECT_EQ(r.currentRects(), 0u);
+    r.end();
+}
+
+TEST(Render, ImagesAreCachedByFullPath) {
+    TempDir dir;
+    Director::shutdown();
+    Director::setBaseDataPath(dir.path() + "/");
+    ASSERT_EQ(solid(4, 4, kWhite)->saveToFile(dir.file("a.png")), "");
+    RenderFixture f(KSMakeSize(16, 16), 16, 16);
+    auto first = f.render->loadImage("a.png");
+    auto second = f.render->loadImage("a.png");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->texture()->allocatedBlocks().size(), 1u);
+    auto missing = f.render->loadImage("missing.png");
+    ASSERT_TRUE(missing); // a 0 × 0 image, cached like any other
+    EXPECT_EQ(missing->size(), KSMakeSize(0, 0));
+    EXPECT_EQ(f.render->loadImage("missing.png"), missing);
+
+    f.render->clearTextures();
+    auto again = f.render->loadImage("a.png");
+    EXPECT_NE(again, first);
+    EXPECT_NE(again->texture(), first->texture());
+    Director::shutdown();
+}
+
+TEST(Render, TexturesSurviveADumpAndRestore) {
+    RenderFixture f(KSMakeSize(32, 32), 32, 32);
+    auto image = f.render->loadBitmap(*solid(10, 10, 0xFF336699u));
+    f.render->dumpTextures();
+    // A new mode: the device starts over with a new frame size.
+    f.render->setOrtho(KSMakeSize(32, 32), KSMakeSize(64, 64));
+    f.render->restoreTextures();
+    f.render->begin();
+    f.render->setImageData(image.get());
+    f.render->drawRect(KSMakeRect(0, 0, 32, 32));
+    f.render->end();
+    EXPECT_EQ(f.pixel(32, 32), 0xFF336699u);
+}
+
+TEST(Render, AtlasDumpFilesReadBack) {
+    TempDir dir;
+    Director::shutdown();
+    Director::setBaseDataPath(dir.path() + "/");
+    ASSERT_EQ(solid(6, 5, 0xFF102030u)->saveToFile(dir.file("one.png")), "");
+    ASSERT_EQ(solid(3, 3, 0x80FFFFFFu)->saveToFile(dir.file("two.png")), "");
+    RenderFixture f(KSMakeSize(16, 16), 16, 16);
+    f.render->setMaxTextureSize(64);
+    auto one = f.render->loadImage("one.png");
+    auto two = f.render->loadImage("two.png");
+    LogCapture log;
+    f.render->dumpTextures(dir.path() + "/dump-");
+    EXPECT_TRUE(log.contains("ERR: "));
+
+    f.render->clearTextures();
+    f.render->loadTextures(dir.path() + "/dump-");
+    ASSERT_EQ(f.render->textureList().size(), 1u);
+    const auto& cache = f.render->imageCache();
+    ASSERT_EQ(cache.size(), 2u);
+    auto restored = cache.at(dir.file("one.png"));
+    EXPECT_EQ(restored->rect(), one->rect());
+    EXPECT_EQ(cache.at(dir.file("two.png"))->rect(), two->rect());
+    std::vector<std::uint32_t> texels(6 * 5);
+    const KSRect& r = restored->rect();
+    ASSERT_EQ(getD3DTextureData(restored->texture()->ptr(), texels.data(), static_cast<std::uint32_t>(r.origin.x),
+                                static_cast<std::uint32_t>(r.origin.y), static_cast<std::uint32_t>(KSMaxX(r)),
+                                static_cast<std::uint32_t>(KSMaxY(r))),
+              1);
+    for (std::uint32_t t : texels) {
+        EXPECT_EQ(t, 0xFF102030u);
+    }
+    EXPECT_EQ(restored->texture()->allocatedBlocks().size(), 2u);
+    Director::shutdown();
+}
+
+TEST(GraphicsDevice, UnchangedFramesNeedNoNewPicture) {
+    RenderFixture f(KSMakeSize(16, 16), 16, 16);
+    auto draw = [&](std::uint32_t color) {
+        f.render->begin();
+        f.render->setColor(KSMakeColor(color));
+        f.render->drawRect(KSMakeRect(0, 0, 8, 8));
+        f.render->end();
+    };
+    draw(kWhite);
+    draw(kWhite);
+    EXPECT_EQ(f.device->presentedFrames(), 1u);
+    EXPECT_EQ(f.device->unchangedFrames(), 1u);
+    draw(0xFFFF0000u);
+    EXPECT_EQ(f.device->presentedFrames(), 2u);
+    EXPECT_EQ(f.pixel(4, 4), 0xFFFF0000u);
+    f.render->loadBitmap(*solid(2, 2, kWhite)); // texels changed: the next frame is drawn again
+    draw(0xFFFF0000u);
+    EXPECT_EQ(f.device->presentedFrames(), 3u);
+    f.device->invalidate();
+    draw(0xFFFF0000u);
+    EXPECT_EQ(f.device->presentedFrames(), 4u);
+}
