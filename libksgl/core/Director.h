@@ -1,25 +1,146 @@
 #pragma once
-// The engine's single process-wide controller. All operations are class-level; the one-time
-// initialisation runs before the first of them takes effect. Its state is grouped by concern and
-// lives in one object that tests can bring down (shutdown) so the next use starts afresh.
+// The engine's single process-wide controller: the window and its video mode, the renderer, the
+// current scene, the main loop with its frame timing, the translation of input into button codes and
+// scene coordinates, audio, data paths, string tables, fonts and loading progress. All operations are
+// class-level; the one-time initialisation runs before the first of them takes effect. The state lives
+// in one object, grouped by concern, that `shutdown` takes down so the next use starts afresh.
 
+#include <SDL.h>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/KSGeometry.h"
 #include "core/KSLog.h"
+#include "core/KSObject.h"
 
+class DirectorAudio;
 class DirectorResources;
+class DisplayObject;
+class Font;
+class GraphicsDevice;
+class Render;
+class Scene;
+
+// One code space for keys (SDL key symbols) and mouse buttons.
+enum ButtonName : int {
+    noButton = -1,
+    kbLeftMeta = 0,
+    kbRightMeta = 0,
+    kbRangeBegin = 1,
+    kbBackspace = 8,
+    kbTab = 9,
+    kbReturn = 13,
+    kbEscape = 27,
+    kbSpace = 32,
+    kb0 = 48, kb1, kb2, kb3, kb4, kb5, kb6, kb7, kb8, kb9,
+    kbA = 97,
+    kbD = 100,
+    kbQ = 113,
+    kbS = 115,
+    kbW = 119,
+    kbDelete = 127,
+    kbRangeEnd = 255,
+    kbNum = 255,
+    kbNumpad0 = 256, kbNumpad1, kbNumpad2, kbNumpad3, kbNumpad4, kbNumpad5, kbNumpad6, kbNumpad7, kbNumpad8,
+    kbNumpad9,
+    kbNumpadDivide = 267,
+    kbNumpadMultiply = 268,
+    kbNumpadSubtract = 269,
+    kbNumpadAdd = 270,
+    kbEnter = 271,
+    kbUp = 273,
+    kbDown = 274,
+    kbRight = 275,
+    kbLeft = 276,
+    kbInsert = 277,
+    kbHome = 278,
+    kbEnd = 279,
+    kbPageUp = 280,
+    kbPageDown = 281,
+    kbF1 = 282, kbF2, kbF3, kbF4, kbF5, kbF6, kbF7, kbF8, kbF9, kbF10, kbF11, kbF12,
+    kbRightShift = 303,
+    kbLeftShift = 304,
+    kbRightControl = 305,
+    kbLeftControl = 306,
+    kbRightAlt = 307,
+    kbLeftAlt = 308,
+    msRangeBegin = 256,
+    msLeft = 256,
+    msRight = 257,
+    msMiddle = 258,
+    msWheelUp = 259,
+    msWheelDown = 260,
+    msRangeEnd = 261,
+    msNum = 6,
+    gpRangeBegin = 262,
+    gpLeft = 262,
+    gpRight = 263,
+    gpUp = 264,
+    gpDown = 265,
+    gpButton0 = 266,
+    gpButton15 = 281,
+    gpRangeEnd = 281,
+    gpNum = 20,
+    numButtons = 281,
+};
+
+// A display object that shows loading progress (a progress bar).
+class KSProgressDisplay {
+public:
+    virtual ~KSProgressDisplay() = default;
+    virtual void setValue(float value) = 0;
+};
 
 class Director {
 public:
-    // Scene size: the logical coordinate space of every scene.
+    // Scene size, window size and desktop size.
     static void setSize(KSSize size);
     static KSSize size();
+    static KSSize windowSize();
+    // The primary screen's size; the scene size when the video driver reports none.
+    static KSSize desktopSize();
+
+    // Creates the window (and, the first time, the renderer) or changes its mode.
+    static void resizeWindow(KSSize size);
+    static void resizeWindow(KSSize size, bool fullscreen);
+    static void toggleFullscreen();
+    static bool fullscreen();
+
+    // The main loop: runs until `close`.
+    static void show();
+    // One iteration of the main loop: events, frame time, one frame, samples, deferred releases.
+    static void runIteration();
+    static void close();
+    static bool running();
+
+    static void setScene(Ref<Scene> scene);
+    static Scene* currentScene();
+    static const Ref<Render>& render();
+    static GraphicsDevice* device();
+    static KSPoint mousePosition();
+    // Seconds since the start (SDL ticks ÷ 1000, or the fixed clock when one is set).
+    static float currentTime();
+    // Replaces the frame time taken from the clock by a fixed one (0 restores the real clock).
+    static void setFixedFrameTime(float seconds);
 
     static bool devMode();
     static void setDevMode(bool on);
+
+    // Audio.
+    static void playMusic(const std::string& file_name, bool loop);
+    static void stopMusic();
+    static void fadeOutMusicFor(float seconds);
+    static void playSample(const std::string& file_name);
+    static void playSamples();
+    static void muteSound(bool mute);
+    static bool soundMuted();
+    static float masterVolume();
+    static void setMasterVolume(float volume);
+    static float musicVolume();
+    static void setMusicVolume(float volume);
+    static DirectorAudio& audio();
 
     // Paths, names and string tables.
     static void setBaseDataPath(std::string_view path);
@@ -38,12 +159,30 @@ public:
     static std::optional<std::string> currentLocaleName();
     static std::string translateString(std::string_view text);
     static std::string translateString(std::string_view text, const KSFormatArg& value);
+    static DirectorResources& resources();
+
+    // Fonts, cached by file name for the process.
+    static Ref<Font> getFont(const std::string& file_name);
+    static void clearFontCache();
+
+    // Loading progress.
     static void loadSceneSizes();
     static void saveSceneSizes();
+    static void startProgress(const std::string& progress_name, const std::string& scene_name);
+    static void incrementProgress();
+    static void endProgress();
 
-    // The resource services themselves.
-    static DirectorResources& resources();
+    // Input of one SDL event, as the main loop hands it on (for drivers that feed events themselves).
+    static void handleEvent(const SDL_Event& event);
 
     // Ends the director's life: the next operation runs the one-time initialisation again.
     static void shutdown();
 };
+
+// Window pixels → scene coordinates (the inverse of the renderer's projection, bars included).
+KSPoint win2ren(KSPoint window_point);
+// Scene coordinates → window pixels.
+KSPoint ren2win(KSPoint scene_point);
+// Key presses of some keyboard layouts arrive as SDL "world" symbols: 163 → 'f', 171 → 'q', 172 → 'w',
+// 173 → 'e', 174 → 'r'; every other value is unchanged.
+int unify_sdlkey(int key);
