@@ -39,15 +39,21 @@ double KSAtlasCompensatedStart(int start, int size, int page_size) {
     if (size <= 0 || page_size <= 2) {
         return start;
     }
-    // With k = (P − 2) / P, a written start s puts the sample of pixel i (0 ≤ i < size) at
-    // 1.5 + k·s + (i + ½)(k − ½/size) texels into the page, where the texel wanted is start + i + ½.
-    // The error is linear in i; this start makes its mean zero (its spread is ±(¼ + size/P)).
+    // The devices sample pixel i of a quad (0 ≤ i < size; pixel centres on whole coordinates) at
+    // 1 + k·s + i·(k − ½/size) texels into the page, k = (P − 2) / P, for a written start s, where
+    // the texel wanted is start + i. The error is linear in i; this start makes its mean zero, which
+    // leaves at most ±(¼ + size/P) texels at the glyph's two ends.
     const double p = page_size;
     const double k = (p - 2.0) / p;
-    return (start - 0.75 + size / p) / k;
+    const double slope = 2.0 / p + 0.5 / size;
+    return (start - 1.0 + (size - 1) * slope / 2.0) / k;
 }
 
 std::string KSBakeFont(const FontRecipe& recipe, const std::string& xml_path, BakeSummary* summary) {
+    std::vector<std::uint32_t> tabular = recipe.tabular;
+    std::sort(tabular.begin(), tabular.end());
+    const auto isTabular = [&](std::uint32_t c) { return std::binary_search(tabular.begin(), tabular.end(), c); };
+
     GlyphRasterizer raster;
     std::string error;
     if (!raster.open(recipe, error)) {
@@ -75,7 +81,7 @@ std::string KSBakeFont(const FontRecipe& recipe, const std::string& xml_path, Ba
     // Tabular characters (the digits of a score) must share one advance.
     std::map<int, std::string> tabular_advances;
     for (const GlyphImage& g : glyphs) {
-        if (std::binary_search(recipe.tabular.begin(), recipe.tabular.end(), g.code)) {
+        if (isTabular(g.code)) {
             tabular_advances[g.advance] += " " + hexCode(g.code);
         }
     }
@@ -93,15 +99,12 @@ std::string KSBakeFont(const FontRecipe& recipe, const std::string& xml_path, Ba
     };
     std::vector<Pair> kernings;
     if (recipe.kerning && raster.hasKerning()) {
-        const auto tabular = [&](std::uint32_t c) {
-            return std::binary_search(recipe.tabular.begin(), recipe.tabular.end(), c);
-        };
         for (const GlyphImage& a : glyphs) {
-            if (a.face != 0 || a.code == 0xFFFD || tabular(a.code)) {
+            if (a.face != 0 || a.code == 0xFFFD || isTabular(a.code)) {
                 continue;
             }
             for (const GlyphImage& b : glyphs) {
-                if (b.face != 0 || b.code == 0xFFFD || tabular(b.code)) {
+                if (b.face != 0 || b.code == 0xFFFD || isTabular(b.code)) {
                     continue;
                 }
                 int amount = raster.kerning(a.code, b.code);

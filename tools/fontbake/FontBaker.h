@@ -17,11 +17,12 @@ struct BakeSummary {
 // page `page_size` texels long, expressed as the page coordinate to write into the font file.
 //
 // The engine draws a page as an atlas image and maps a sub-rectangle r of it to texture
-// coordinates one texel in from each edge of the image (the image's inner (size − 2) texels) and
-// moves the left/top edge half a texel further in. Written as plain integers, cells would thus be
-// sampled up to 1.5 texels away from where they lie, blurring the glyphs and pulling in their
-// neighbours. The returned coordinate undoes that, so that the sample at each pixel centre of the
-// glyph's quad falls within a third of a texel of the matching texel centre.
+// coordinates one texel in from each edge of the image (its inner (size − 2) texels), with the
+// left/top edge half a texel further in to meet pixel centres on whole coordinates. Written as plain
+// integers, cells near a page's top-left would be drawn a whole texel off (showing the column next
+// to the glyph instead of its first one), and cells near the bottom-right a texel off the other
+// way. The returned coordinate undoes that, so that the sample of every pixel of the glyph's quad
+// falls within a third of a texel of the texel it stands for.
 double KSAtlasCompensatedStart(int start, int size, int page_size);
 
 // Bakes `recipe` into `xml_path` and `<xml stem>_<page>.png` beside it (page files left from an

@@ -193,12 +193,12 @@ void BakedFont::drawGlyph(PreviewCanvas& canvas, const Glyph& glyph, int left, i
     const double t_bottom = (inner_y + inner_h * (ry + rh)) / d;
 
     for (int py = std::max(top, 0); py < std::min(top + glyph.height, canvas.height); ++py) {
-        const double fy = (py + 0.5 - top) / glyph.height;
+        const double fy = static_cast<double>(py - top) / glyph.height;
         const double v = (t_top + fy * (t_bottom - t_top)) * s - 0.5;
         const int y0 = static_cast<int>(std::floor(v));
         const float wy = static_cast<float>(v - y0);
         for (int px = std::max(left, 0); px < std::min(left + glyph.width, canvas.width); ++px) {
-            const double fx = (px + 0.5 - left) / glyph.width;
+            const double fx = static_cast<double>(px - left) / glyph.width;
             const double u = (t_left + fx * (t_right - t_left)) * s - 0.5;
             const int x0 = static_cast<int>(std::floor(u));
             const float wx = static_cast<float>(u - x0);

@@ -2,8 +2,9 @@
 // A baked font read back the way the engine reads it (XML description, page pictures through
 // SDL_image) and text drawn the way the engine draws it: each page is placed in an atlas texture
 // with its one-texel border, each glyph is a quad whose texture rectangle goes through the atlas's
-// texture-coordinate mapping, sampled bilinearly at pixel centres and blended by its alpha; the pen
-// moves by xadvance − xoffset plus kerning. Used to look at fonts and to test them.
+// texture-coordinate mapping, sampled bilinearly at pixel centres (on whole coordinates, as the
+// engine's devices place them) and blended by its alpha; the pen moves by xadvance − xoffset plus
+// kerning. Used to look at fonts and to test them.
 
 #include <cstdint>
 #include <map>

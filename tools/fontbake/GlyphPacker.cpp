@@ -31,33 +31,42 @@ PackResult KSPackGlyphCells(const std::vector<PackCell>& sizes, int page_width, 
         result.cells[i].width = std::max(sizes[i].width, 0);
         result.cells[i].height = std::max(sizes[i].height, 0);
     }
-    int page = 0;
-    int x = spacing;
-    int y = spacing;
-    int shelf_height = 0;
-    if (!order.empty()) {
-        result.pages.push_back({});
-    }
+    // Shelves in the order they were opened; a cell goes to the first one with room left at its
+    // right end (they are at least as tall as the cell, which comes later in height order), else
+    // to a new shelf on the first page with room for it, else to a new page.
+    struct Shelf {
+        int page, y, height, x;
+    };
+    std::vector<Shelf> shelves;
+    std::vector<int> bottoms; // per page: y where the next shelf would start
     for (std::size_t i : order) {
         PackCell& cell = result.cells[i];
-        if (x + cell.width + spacing > page_width) {
-            x = spacing;
-            y += shelf_height + spacing;
-            shelf_height = 0;
+        Shelf* target = nullptr;
+        for (Shelf& shelf : shelves) {
+            if (shelf.height >= cell.height && shelf.x + cell.width + spacing <= page_width) {
+                target = &shelf;
+                break;
+            }
         }
-        if (y + cell.height + spacing > page_height) {
-            ++page;
-            result.pages.push_back({});
-            x = spacing;
-            y = spacing;
-            shelf_height = 0;
+        if (target == nullptr) {
+            // A new shelf on the first page with room below its shelves.
+            std::size_t page = 0;
+            while (page < bottoms.size() && bottoms[page] + cell.height + spacing > page_height) {
+                ++page;
+            }
+            if (page == bottoms.size()) {
+                bottoms.push_back(spacing);
+                result.pages.push_back({});
+            }
+            shelves.push_back({static_cast<int>(page), bottoms[page], cell.height, spacing});
+            bottoms[page] += cell.height + spacing;
+            target = &shelves.back();
         }
-        cell.page = page;
-        cell.x = x;
-        cell.y = y;
-        x += cell.width + spacing;
-        shelf_height = std::max(shelf_height, cell.height);
-        PackPage& used = result.pages[static_cast<std::size_t>(page)];
+        cell.page = target->page;
+        cell.x = target->x;
+        cell.y = target->y;
+        target->x += cell.width + spacing;
+        PackPage& used = result.pages[static_cast<std::size_t>(cell.page)];
         used.width = std::max(used.width, cell.x + cell.width + spacing);
         used.height = std::max(used.height, cell.y + cell.height + spacing);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// Places glyph cells on as few pages as possible: shelves of cells sorted by height, filled left
-// to right, top to bottom, with a fixed gap between cells and along the page edges.
+// Places glyph cells on as few pages as possible: cells sorted by height go onto shelves, filled
+// left to right and top to bottom (a shorter cell may still fill the end of an earlier shelf),
+// with a fixed gap between cells and along the page edges.
 
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 struct GlyphRasterizer::Faces {
     FT_Library library = nullptr;
@@ -237,7 +238,7 @@ std::optional<GlyphImage> GlyphRasterizer::render(std::uint32_t code) {
 
 GlyphImage GlyphRasterizer::renderReplacement() {
     const int height = std::max(metrics_.cap_height, 4);
-    const int width = std::max(static_cast<int>(std::lround(height * 0.8)), 4);
+    const int width = std::max(static_cast<int>(std::lround(height * 0.85)), 4);
     const int bearing = std::max(1, static_cast<int>(std::lround(recipe_.size * 0.08)));
     const float radius = std::max(1.0f, height * 0.2f);
 
@@ -266,28 +267,36 @@ GlyphImage GlyphRasterizer::renderReplacement() {
         }
     }
 
-    // The typeface's own question mark, scaled to about three fifths of the box and cut out of it.
+    // The typeface's own question mark, emboldened so that it stays legible at small sizes, about
+    // seven tenths of the box high and cut out of it.
     FT_Face main = faces_->faces.front();
     std::optional<GlyphMask> probe = coverage('?');
-    if (probe && probe->height > 0) {
-        int size = std::max(4, static_cast<int>(std::lround(recipe_.size * 0.6 * height / probe->height)));
+    FT_UInt question = FT_Get_Char_Index(main, '?');
+    if (probe && probe->height > 0 && question != 0) {
+        const int size = std::max(4, static_cast<int>(std::lround(recipe_.size * 0.7 * height / probe->height)));
         FT_Set_Pixel_Sizes(main, 0, static_cast<FT_UInt>(size));
-        std::optional<GlyphMask> mark = coverage('?');
-        FT_Set_Pixel_Sizes(main, 0, static_cast<FT_UInt>(recipe_.size));
-        if (mark) {
-            int ox = (width - mark->width) / 2;
-            int oy = (height - mark->height) / 2;
-            for (int y = 0; y < mark->height; ++y) {
-                for (int x = 0; x < mark->width; ++x) {
-                    int bx = x + ox;
-                    int by = y + oy;
+        const bool loaded = FT_Load_Glyph(main, question, KSFontLoadFlags(recipe_.hinting)) == 0 &&
+                            main->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
+        if (loaded) {
+            const FT_Pos strength = std::max<FT_Pos>(16, size * 64 / 14);
+            FT_Outline_EmboldenXY(&main->glyph->outline, strength, strength);
+        }
+        if (loaded && FT_Render_Glyph(main->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+            GlyphMask mark = maskOf(main->glyph);
+            const int ox = (width - mark.width) / 2;
+            const int oy = (height - mark.height) / 2;
+            for (int y = 0; y < mark.height; ++y) {
+                for (int x = 0; x < mark.width; ++x) {
+                    const int bx = x + ox;
+                    const int by = y + oy;
                     if (bx >= 0 && by >= 0 && bx < width && by < height) {
                         float& a = box.alpha[static_cast<std::size_t>(by) * width + bx];
-                        a *= 1.0f - mark->alpha[static_cast<std::size_t>(y) * mark->width + x];
+                        a *= 1.0f - mark.alpha[static_cast<std::size_t>(y) * mark.width + x];
                     }
                 }
             }
         }
+        FT_Set_Pixel_Sizes(main, 0, static_cast<FT_UInt>(recipe_.size));
     }
     GlyphImage image = style(box);
     image.code = 0xFFFD;
