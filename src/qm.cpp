@@ -1,13 +1,17 @@
 #include "qm.h"
 
+#include <cstdlib>
 #include <fstream>
 
+#include "BaseScene.h"
 #include "config.h"
 #include "core/Director.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
-#include "core/UserManager.h"
+#include "core/PropertyList.h"
 #include "platform/OSServices.h"
+#include "render/Render.h"
+#include "scene/Scene.h"
 
 namespace {
 std::ofstream log_file;
@@ -15,6 +19,28 @@ std::ofstream log_file;
 void printf_handler(std::string_view message) {
     log_file.write(message.data(), static_cast<std::streamsize>(message.size()));
     log_file.flush();
+}
+
+// The installation's settings: the file "settings.xml" in the game root (a property-list dictionary),
+// each value overridden by its environment variable. Nothing is built in.
+void readInstallationSettings() {
+    PlistDictionaryRef file = PropertyList::readDictionary("settings.xml");
+    struct Setting {
+        const char* key;
+        const char* variable;
+        std::string* value;
+    } settings[] = {
+        {"stat_host", "QUILLMOOR_STAT_HOST", &stat_host},
+        {"stat_key", "QUILLMOOR_STAT_KEY", &stat_key},
+        {"stat_secret", "QUILLMOOR_STAT_SECRET", &stat_secret},
+        {"more_games_url", "QUILLMOOR_MORE_GAMES_URL", &moreGamesUrl},
+    };
+    for (const Setting& s : settings) {
+        *s.value = file ? file->get(s.key).stringValue() : std::string();
+        if (const char* env = std::getenv(s.variable); env != nullptr && *env != '\0') {
+            *s.value = env;
+        }
+    }
 }
 
 void chooseLanguage() {
@@ -35,15 +61,17 @@ void chooseLanguage() {
 }
 } // namespace
 
-int real_main() {
+void startGame() {
     SIZE_X = 17;
     SIZE_Y = 9;
     CELL_W = CELL_H = 56.0f;
     CELL_DRAW_ENABLED = false;
 
     Director::setBaseDataPath("");
+
     baseLevelsPath = "";
     SEND_PLAYING_STAT = false;
+    readInstallationSettings();
 
     Director::loadLocale("en", "data/locales/en.plist.xml");
     Director::setLocale("en");
@@ -57,7 +85,8 @@ int real_main() {
 
     windowSize = KSMakeSize(1024.0f, 768.0f);
     Director::setSize(windowSize);
-    UserManager::loadUsers();
+
+    BaseScene::loadCurrentUserSettings();
 
     if (KSFileReadable("devmode")) {
         KSLog("Development mode enabled");
@@ -65,7 +94,24 @@ int real_main() {
         SEND_PLAYING_STAT = true;
     }
 
+    if (const Ref<Render>& render = Director::render()) {
+        render->setMaxTextureSize(512);
+    }
+
+    // First scene: the main menu. (The splash screen, chosen when "data/splash/concrete_splash.xml"
+    // exists, comes with the start-up screens.)
+    BaseScene::loadMainMenu();
+}
+
+void finishGame() {
+    BaseScene::saveCurrentUserSettings();
     KSSetLogHook(nullptr);
     log_file.close();
+}
+
+int real_main() {
+    startGame();
+    Director::show();
+    finishGame();
     return 0;
 }

@@ -206,12 +206,16 @@ GraphicsDevice* Director::device() { return state().window.device.get(); }
 // ---- main loop ----
 
 void Director::show() {
+    startLoop();
+    while (state().loop.running) {
+        runIteration();
+    }
+}
+
+void Director::startLoop() {
     LoopState& loop = state().loop;
     loop.running = true;
     loop.prev_time = ticks();
-    while (loop.running) {
-        runIteration();
-    }
 }
 
 void Director::runIteration() {

@@ -110,6 +110,9 @@ public:
 
     // The main loop: runs until `close`.
     static void show();
+    // Marks the loop as running and starts its clock (the first step of `show`), for drivers that run
+    // the iterations themselves.
+    static void startLoop();
     // One iteration of the main loop: events, frame time, one frame, samples, deferred releases.
     static void runIteration();
     static void close();

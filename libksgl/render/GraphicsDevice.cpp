@@ -20,7 +20,13 @@ KSMatrix KSMultiplyMatrices(const KSMatrix& a, const KSMatrix& b) {
     return out;
 }
 
-GraphicsDevice::GraphicsDevice() : world(KSIdentityMatrix()) {}
+namespace {
+bool default_pacing = true;
+}
+
+void GraphicsDevice::setDefaultPacing(bool on) { default_pacing = on; }
+
+GraphicsDevice::GraphicsDevice() : world(KSIdentityMatrix()), pacing(default_pacing) {}
 
 GraphicsDevice::~GraphicsDevice() = default;
 

@@ -104,6 +104,8 @@ public:
     // driver gives no vertical synchronisation). On by default; the scripted driver turns it off.
     void setPacing(bool on) { pacing = on; }
     bool isPacing() const { return pacing; }
+    // Whether devices made from now on pace their presentation (on unless a driver turns it off).
+    static void setDefaultPacing(bool on);
 
     // The window's contents were lost (exposed): the next frame must be presented even if it did not change.
     void invalidate() { must_present = true; }

@@ -1,0 +1,303 @@
+#include "Driver.h"
+
+#include <SDL.h>
+#include <cmath>
+#include <cxxabi.h>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <typeinfo>
+
+#include "core/Director.h"
+#include "core/KSJson.h"
+#include "core/KSPNG.h"
+#include "core/UserManager.h"
+#include "render/GraphicsDevice.h"
+#include "scene/Scene.h"
+#include "text/Font.h"
+
+namespace {
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+std::string className(const DisplayObject& object) {
+    const char* mangled = typeid(object).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : mangled;
+}
+
+// SDL key symbols by their SDL names ("escape", "return", "a", "f4", …).
+const std::map<std::string, SDLKey>& keysByName() {
+    static const std::map<std::string, SDLKey> table = [] {
+        std::map<std::string, SDLKey> keys;
+        for (int k = SDLK_FIRST; k < SDLK_LAST; ++k) {
+            const char* name = SDL_GetKeyName(static_cast<SDLKey>(k));
+            if (name != nullptr && std::string(name) != "unknown key") {
+                keys.emplace(name, static_cast<SDLKey>(k));
+            }
+        }
+        return keys;
+    }();
+    return table;
+}
+
+void pushKey(SDLKey sym, SDLMod mod, Uint16 unicode) {
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.type = SDL_KEYDOWN;
+    down.key.state = SDL_PRESSED;
+    down.key.keysym.sym = sym;
+    down.key.keysym.mod = mod;
+    down.key.keysym.unicode = unicode;
+    SDL_PushEvent(&down);
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    up.key.type = SDL_KEYUP;
+    up.key.state = SDL_RELEASED;
+    up.key.keysym.unicode = 0;
+    SDL_PushEvent(&up);
+}
+} // namespace
+
+void Driver::run(std::istream& script) {
+    std::string line;
+    while (Director::running() && std::getline(script, line)) {
+        if (!execute(line)) {
+            break;
+        }
+    }
+}
+
+bool Driver::execute(const std::string& line) {
+    std::istringstream words(line);
+    std::string command;
+    if (!(words >> command) || command[0] == '#') {
+        return true;
+    }
+    std::string rest;
+    std::getline(words, rest);
+    if (!rest.empty() && rest[0] == ' ') {
+        rest.erase(0, 1);
+    }
+    std::istringstream args(rest);
+    std::string a, b;
+    args >> a >> b;
+
+    if (command == "quit") {
+        return false;
+    }
+    if (command == "wait") {
+        char* end = nullptr;
+        double seconds = std::strtod(a.c_str(), &end);
+        if (a.empty() || end == a.c_str() || seconds < 0 || !std::isfinite(seconds)) {
+            error("wait needs a number of seconds");
+            return true;
+        }
+        frames(static_cast<int>(std::lround(seconds / kFrameTime)));
+        return true;
+    }
+    if (command == "move" || command == "click" || command == "rclick") {
+        float x = 0, y = 0;
+        if (!pointAt(a, b, x, y)) {
+            return true;
+        }
+        if (command == "move") {
+            moveTo(x, y);
+        } else {
+            click(x, y, command == "click" ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
+        }
+        return true;
+    }
+    if (command == "key") {
+        if (!key(a)) {
+            error("unknown key: " + a);
+        }
+        return true;
+    }
+    if (command == "type") {
+        type(rest);
+        return true;
+    }
+    if (command == "shot") {
+        shot(a);
+        return true;
+    }
+    if (command == "get") {
+        get(a);
+        return true;
+    }
+    if (command == "scene") {
+        describeScene();
+        return true;
+    }
+    if (command == "user") {
+        user();
+        return true;
+    }
+    error("unknown command: " + command);
+    return true;
+}
+
+void Driver::frames(int count) {
+    for (int i = 0; i < count && Director::running(); ++i) {
+        Director::runIteration();
+    }
+}
+
+bool Driver::pointAt(const std::string& where1, const std::string& where2, float& x, float& y) {
+    if (!where1.empty() && where1[0] == '@') {
+        Scene* scene = Director::currentScene();
+        DisplayObject* object = scene ? scene->getChildByName(where1.substr(1)) : nullptr;
+        if (object == nullptr) {
+            error("no object named " + where1.substr(1));
+            return false;
+        }
+        KSPoint at = object->absolutePosition();
+        x = at.x + object->rect().size.width * 0.5f;
+        y = at.y + object->rect().size.height * 0.5f;
+        return true;
+    }
+    char* end1 = nullptr;
+    char* end2 = nullptr;
+    x = std::strtof(where1.c_str(), &end1);
+    y = std::strtof(where2.c_str(), &end2);
+    if (where1.empty() || where2.empty() || end1 == where1.c_str() || end2 == where2.c_str()) {
+        error("a point needs X Y or @NAME");
+        return false;
+    }
+    return true;
+}
+
+void Driver::moveTo(float x, float y) {
+    KSPoint window = ren2win(KSMakePoint(x, y));
+    // Warping moves SDL's own pointer and queues the motion event, as a real move does.
+    SDL_WarpMouse(static_cast<Uint16>(std::lround(std::max(0.0f, window.x))),
+                  static_cast<Uint16>(std::lround(std::max(0.0f, window.y))));
+    frames(1);
+}
+
+void Driver::click(float x, float y, int button) {
+    moveTo(x, y);
+    KSPoint window = ren2win(KSMakePoint(x, y));
+    for (Uint8 type : {Uint8(SDL_MOUSEBUTTONDOWN), Uint8(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.type = type;
+        event.button.button = static_cast<Uint8>(button);
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = static_cast<Uint16>(std::lround(std::max(0.0f, window.x)));
+        event.button.y = static_cast<Uint16>(std::lround(std::max(0.0f, window.y)));
+        SDL_PushEvent(&event);
+        frames(1);
+    }
+}
+
+bool Driver::key(const std::string& spec) {
+    int mod = KMOD_NONE;
+    std::string name = spec;
+    std::size_t plus;
+    while ((plus = name.find('+')) != std::string::npos && plus + 1 < name.size()) {
+        std::string modifier = name.substr(0, plus);
+        name = name.substr(plus + 1);
+        if (modifier == "alt") {
+            mod |= KMOD_LALT;
+        } else if (modifier == "ctrl") {
+            mod |= KMOD_LCTRL;
+        } else if (modifier == "shift") {
+            mod |= KMOD_LSHIFT;
+        } else if (modifier == "meta") {
+            mod |= KMOD_LMETA;
+        } else {
+            return false;
+        }
+    }
+    const auto& keys = keysByName();
+    auto it = keys.find(name);
+    if (it == keys.end()) {
+        return false;
+    }
+    Uint16 unicode = 0;
+    if (it->second < 128 && (mod & (KMOD_ALT | KMOD_CTRL | KMOD_META)) == 0) {
+        unicode = static_cast<Uint16>(it->second);
+        if ((mod & KMOD_SHIFT) != 0 && unicode >= 'a' && unicode <= 'z') {
+            unicode = static_cast<Uint16>(unicode - 'a' + 'A');
+        }
+    }
+    pushKey(it->second, static_cast<SDLMod>(mod), unicode);
+    frames(1);
+    return true;
+}
+
+void Driver::type(const std::string& text) {
+    for (char16_t ch : KSWideChars(text)) {
+        SDLKey sym = SDLK_UNKNOWN;
+        if (ch < 128) {
+            char lower = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+            sym = static_cast<SDLKey>(lower);
+        }
+        pushKey(sym, ch >= 'A' && ch <= 'Z' ? KMOD_LSHIFT : KMOD_NONE, static_cast<Uint16>(ch));
+        frames(1);
+    }
+}
+
+void Driver::shot(const std::string& file) {
+    GraphicsDevice* device = Director::device();
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    if (device == nullptr || !device->readFrame(pixels, width, height)) {
+        error("no frame to save");
+        return;
+    }
+    std::string failure = KSSavePNG(file, width, height, pixels.data(), width);
+    if (!failure.empty()) {
+        error(failure);
+        return;
+    }
+    out << "{\"shot\": " << KSJsonString(file) << ", \"width\": " << width << ", \"height\": " << height << "}"
+        << std::endl;
+}
+
+void Driver::get(const std::string& name) {
+    Scene* scene = Director::currentScene();
+    if (name.empty() || name[0] != '@') {
+        error("get needs @NAME");
+        return;
+    }
+    DisplayObject* object = scene ? scene->getChildByName(name.substr(1)) : nullptr;
+    if (object == nullptr) {
+        error("no object named " + name.substr(1));
+        return;
+    }
+    const std::string* text = object->text();
+    out << "{\"name\": " << KSJsonString(object->name()) << ", \"class\": " << KSJsonString(className(*object))
+        << ", \"visible\": " << (object->visible() ? "true" : "false")
+        << ", \"enabled\": " << (object->enabled() ? "true" : "false")
+        << ", \"state\": " << KSJsonString(object->stateName())
+        << ", \"text\": " << (text ? KSJsonString(*text) : std::string("null")) << ", \"rect\": " << KSJson(object->rect())
+        << ", \"position\": " << KSJson(object->absolutePosition()) << "}" << std::endl;
+}
+
+void Driver::describeScene() {
+    Scene* scene = Director::currentScene();
+    if (scene == nullptr) {
+        out << "{\"class\": null}" << std::endl;
+        return;
+    }
+    std::string queue = "[";
+    bool first = true;
+    for (const std::string& file : scene->popupQueue()) {
+        queue += (first ? "" : ", ") + KSJsonString(file);
+        first = false;
+    }
+    queue += "]";
+    out << "{\"class\": " << KSJsonString(className(*scene)) << ", \"state\": " << KSJsonString(scene->stateName())
+        << ", \"popup\": " << (scene->currentPopup() ? KSJsonString(scene->currentPopupFile()) : std::string("null"))
+        << ", \"queue\": " << queue << "}" << std::endl;
+}
+
+void Driver::user() {
+    PlistDictionaryRef record = UserManager::selectedUser();
+    out << (record ? KSJson(PlistValue(record)) : std::string("null")) << std::endl;
+}
+
+void Driver::error(const std::string& message) { out << "{\"error\": " << KSJsonString(message) << "}" << std::endl; }
