@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "FontPreview.h"
+#include "BakedFont.h"
 #include "core/KSPNG.h"
+#include "text/Font.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             line.tint = color(argv[i + 1]);
-            line.text = KSUtf16(argv[i + 2]);
+            line.text = KSWideChars(argv[i + 2]);
             lines.push_back(std::move(line));
             i += 3;
         } else {

@@ -11,7 +11,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "FontPreview.h"
+#include "BakedFont.h"
 #include "FontRecipe.h"
 #include "GlyphRasterizer.h"
 #include "core/XMLElement.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "FontPreview.h"
+#include "BakedFont.h"
 #include "core/Director.h"
 #include "core/KSPNG.h"
 #include "render/Render.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "FontPreview.h"
+#include "BakedFont.h"
 #include "support/TestSupport.h"
 
 namespace {

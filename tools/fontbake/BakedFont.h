@@ -61,6 +61,3 @@ private:
     int line_height_ = 0;
     int base_ = 0;
 };
-
-// The 16-bit units of a UTF-8 text, as the engine's text drawing receives them.
-std::u16string KSUtf16(const std::string& utf8);

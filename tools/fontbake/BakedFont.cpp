@@ -1,4 +1,4 @@
-#include "FontPreview.h"
+#include "BakedFont.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -227,37 +227,4 @@ void BakedFont::drawGlyph(PreviewCanvas& canvas, const Glyph& glyph, int left, i
             dst = out;
         }
     }
-}
-
-std::u16string KSUtf16(const std::string& utf8) {
-    std::u16string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        std::uint32_t code = 0xFFFD;
-        std::size_t length = 1;
-        if (b < 0x80) {
-            code = b;
-        } else if ((b >> 5) == 6 && i + 1 < utf8.size()) {
-            code = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-            length = 2;
-        } else if ((b >> 4) == 14 && i + 2 < utf8.size()) {
-            code = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6) |
-                   (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
-            length = 3;
-        } else if ((b >> 3) == 30 && i + 3 < utf8.size()) {
-            code = ((b & 0x07u) << 18) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 12) |
-                   ((static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu) << 6) |
-                   (static_cast<unsigned char>(utf8[i + 3]) & 0x3Fu);
-            length = 4;
-        }
-        if (code > 0xFFFF) {
-            code -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(code));
-        }
-        i += length;
-    }
-    return out;
 }
