@@ -52,19 +52,22 @@ TEST(FontBaker, WritesPagesBesideTheDescriptionAndRemovesStaleOnes) {
 TEST(FontBaker, FallbackTypefaceFillsGapsWithoutKerning) {
     TempDir dir;
     FontRecipe r;
-    // This typeface has Latin but no Cyrillic; the fallback has both.
-    r.face = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf";
+    // Lato has no Armenian and no card suits; the fallback has both.
+    r.face = "/usr/share/fonts/truetype/lato/Lato-Regular.ttf";
     r.fallbacks = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
     r.size = 20;
-    r.chars = {'A', 'V', 0x416};
+    r.chars = {'A', 'V', 0x531, 0x2665};
     BakeSummary summary;
     ASSERT_EQ(KSBakeFont(r, dir.file("f.xml"), &summary), "");
     BakedFont font;
     std::string error;
     ASSERT_TRUE(font.load(dir.file("f.xml"), error)) << error;
-    ASSERT_TRUE(font.glyphs().count(0x416));
-    EXPECT_GT(font.glyphs().at(0x416).width, 0);
-    EXPECT_EQ(font.glyphs().at('A').kernings.count(0x416), 0u);
+    for (std::uint32_t c : {0x531u, 0x2665u}) {
+        ASSERT_TRUE(font.glyphs().count(c));
+        EXPECT_GT(font.glyphs().at(c).width, 0);
+        EXPECT_EQ(font.glyphs().at('A').kernings.count(c), 0u);
+    }
+    EXPECT_EQ(font.glyphs().at('A').kernings.count('V'), 1u); // kerning within the face stays
 }
 
 TEST(FontBaker, RefusesFontsItCannotMakeRight) {
