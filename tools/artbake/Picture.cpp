@@ -133,3 +133,39 @@ void drawOver(Picture& base, const Picture& top, int x, int y) {
         }
     }
 }
+
+namespace {
+std::uint32_t meanOf(const Picture& picture, const auto& include) {
+    std::uint64_t sum[3] = {0, 0, 0};
+    std::uint64_t n = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t p = picture.at(x, y);
+            if ((p >> 24) == 0xFF && include(x, y)) {
+                sum[0] += (p >> 16) & 0xFF;
+                sum[1] += (p >> 8) & 0xFF;
+                sum[2] += p & 0xFF;
+                ++n;
+            }
+        }
+    }
+    if (n == 0) {
+        return 0;
+    }
+    const auto mean = [&](int c) { return static_cast<std::uint32_t>((sum[c] + n / 2) / n); };
+    return (mean(0) << 16) | (mean(1) << 8) | mean(2);
+}
+} // namespace
+
+std::uint32_t meanOpaqueColour(const Picture& picture) {
+    return meanOf(picture, [](int, int) { return true; });
+}
+
+std::uint32_t meanRingColour(const Picture& picture, double cx, double cy, double inner, double outer) {
+    return meanOf(picture, [&](int x, int y) {
+        const double dx = x + 0.5 - cx;
+        const double dy = y + 0.5 - cy;
+        const double d2 = dx * dx + dy * dy;
+        return d2 >= inner * inner && d2 <= outer * outer;
+    });
+}

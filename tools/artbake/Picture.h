@@ -30,5 +30,12 @@ std::optional<Picture> loadPicture(const std::string& path, std::string* error =
 // Writes the picture as an 8-bit RGBA PNG, atomically. Returns "" on success, else the reason.
 std::string savePicture(const std::string& path, const Picture& picture);
 
+// The mean colour (0xRRGGBB) of the fully opaque pixels; 0 when there is none.
+std::uint32_t meanOpaqueColour(const Picture& picture);
+
+// The mean colour (0xRRGGBB) of the fully opaque pixels whose centres lie between `inner` and `outer`
+// pixels from (cx, cy): the body of a ball, between its symbol and its outline. 0 when there is none.
+std::uint32_t meanRingColour(const Picture& picture, double cx, double cy, double inner, double outer);
+
 // Alpha-over: draws `top` onto `base` with its top-left corner at (x, y); parts outside `base` are cut.
 void drawOver(Picture& base, const Picture& top, int x, int y);

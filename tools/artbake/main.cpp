@@ -6,7 +6,8 @@
 //   artbake vision KIND IN.png OUT.png              how a picture looks with protanopia, deuteranopia or
 //                                                  tritanopia
 //   artbake palette COLOUR...                       the closest pair of colours for each kind of vision;
-//                                                  a colour is #RRGGBB or a PNG (its mean visible colour)
+//                                                  a colour is #RRGGBB or a ball's PNG (the mean colour
+//                                                  of its body, between symbol and outline)
 //   artbake sheet OUT.png W H #RRGGBB [X Y IN.png]...  a contact sheet: pictures drawn over a plain ground
 //   artbake board OUT.png GFX_DIR LAYOUT.txt         a board preview: cells, frame tiles, balls and locks
 //   artbake zoom FACTOR IN.png OUT.png              enlarge without filtering, to inspect single pixels
@@ -25,6 +26,12 @@
 #include "Picture.h"
 
 namespace {
+// Where a ball's body shows in its 56 x 56 picture: the ring between its symbol and its outline.
+constexpr double BALL_CENTRE_X = 28;
+constexpr double BALL_CENTRE_Y = 27;
+constexpr double BALL_BODY_INNER = 14;
+constexpr double BALL_BODY_OUTER = 19;
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "artbake: %s\n", message.c_str());
     return 1;
@@ -38,6 +45,17 @@ bool parseInt(const std::string& text, int& out) {
     }
     out = static_cast<int>(v);
     return true;
+}
+
+bool parseOffset(const std::string& text, int& out) {
+    if (!text.empty() && text[0] == '-') {
+        if (!parseInt(text.substr(1), out)) {
+            return false;
+        }
+        out = -out;
+        return true;
+    }
+    return parseInt(text, out);
 }
 
 bool parseHex(const std::string& text, std::uint32_t& out) {
@@ -137,24 +155,6 @@ int vision(const std::vector<std::string>& args) {
     return written.empty() ? 0 : fail("cannot write " + args[2] + ": " + written);
 }
 
-// The mean colour of the opaque pixels of a picture.
-std::uint32_t meanOpaqueColour(const Picture& picture) {
-    std::uint64_t sum[3] = {0, 0, 0};
-    std::uint64_t n = 0;
-    for (const std::uint32_t p : picture.pixels) {
-        if ((p >> 24) == 0xFF) {
-            sum[0] += (p >> 16) & 0xFF;
-            sum[1] += (p >> 8) & 0xFF;
-            sum[2] += p & 0xFF;
-            ++n;
-        }
-    }
-    if (n == 0) {
-        return 0;
-    }
-    return static_cast<std::uint32_t>(((sum[0] / n) << 16) | ((sum[1] / n) << 8) | (sum[2] / n));
-}
-
 int palette(const std::vector<std::string>& args) {
     if (args.size() < 2) {
         return fail("palette needs two or more colours");
@@ -168,7 +168,7 @@ int palette(const std::vector<std::string>& args) {
             if (!picture) {
                 return fail(error);
             }
-            c = meanOpaqueColour(*picture);
+            c = meanRingColour(*picture, BALL_CENTRE_X, BALL_CENTRE_Y, BALL_BODY_INNER, BALL_BODY_OUTER);
         }
         colours.push_back(c);
         std::printf("%-40s #%06X\n", a.c_str(), c);
@@ -213,7 +213,7 @@ int sheet(const std::vector<std::string>& args) {
     for (std::size_t i = 4; i < args.size(); i += 3) {
         int x = 0;
         int y = 0;
-        if (!parseInt(args[i], x) || !parseInt(args[i + 1], y)) {
+        if (!parseOffset(args[i], x) || !parseOffset(args[i + 1], y)) {
             return fail("bad position " + args[i] + " " + args[i + 1]);
         }
         std::string error;
@@ -308,7 +308,13 @@ int board(const std::vector<std::string>& args) {
             const char b = charAt(1, x, y);
             if (b != '0') {
                 const auto shadow = load("balls/shadow.png");
-                const auto ball = load(std::string("balls/") + b + ".png");
+                // A ball with several frames shows its first.
+                auto ball = load(std::string("balls/") + b + ".png");
+                for (const char* first : {"_0.png", "_00.png"}) {
+                    if (!ball) {
+                        ball = load(std::string("balls/") + b + first);
+                    }
+                }
                 if (!shadow || !ball) {
                     return fail(std::string("missing the picture of ball ") + b);
                 }

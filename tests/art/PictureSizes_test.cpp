@@ -1,0 +1,107 @@
+// Every picture the build makes, with its size: the build's outputs, this table and the list in
+// docs/art-style.md must agree.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "ArtFiles.h"
+#include "Picture.h"
+
+namespace {
+struct Size {
+    int w;
+    int h;
+    bool operator==(const Size&) const = default;
+};
+
+// Paths under data/gfx; {a,b} groups expand to one file per choice.
+const std::pair<const char*, Size> PICTURES[] = {
+    {"balls/{1,2,3,4,5,6,7,a,c,d,e,f,g,h,i,j,k}.png", {56, 56}},
+    {"balls/{1,2,3,4,5,6,7,8,9,a,b,c,d,e,f,g,h,i,j,k}_new.png", {56, 56}},
+    {"balls/8_{00,01,02,03,04,05,06,07,08,09,10,11,12,13}.png", {56, 56}},
+    {"balls/{9,b}_{0,1,2}.png", {56, 56}},
+    {"balls/shadow.png", {56, 56}},
+    {"balls/halo_{0,1,2,3}.png", {56, 56}},
+    {"board/cell{,_plate1,_plate2,_none,_highlight}.png", {56, 56}},
+    {"board/board_{01,02,03}.png", {952, 504}},
+    {"board/frame/{top,right,bottom,left}.png", {56, 56}},
+    {"board/frame/corner_{in,out}_{top_right,bottom_right,bottom_left,top_left}.png", {56, 56}},
+    {"board/{lock,path,noway}.png", {56, 56}},
+    {"board/turn_path_{0,1,2}.png", {56, 56}},
+    {"ui/button_{default,active,pressed,disabled}.png", {48, 48}},
+    {"ui/button_round_{default,active,pressed,disabled}.png", {48, 48}},
+    {"ui/level_{default,active,pressed,disabled,selection}.png", {64, 64}},
+    {"ui/checkbox_{default,active,pressed,mark}.png", {32, 32}},
+    {"ui/slider_{track,fill}.png", {18, 18}},
+    {"ui/slider_knob.png", {28, 28}},
+    {"ui/progress_track.png", {24, 24}},
+    {"ui/progress_fill.png", {232, 16}},
+    {"ui/{list_selection,textfield,tooltip}.png", {24, 24}},
+    {"ui/text_cursor.png", {4, 24}},
+    {"ui/panel.png", {96, 96}},
+    {"ui/popup.png", {120, 120}},
+    {"ui/medal_{gold,silver}.png", {32, 32}},
+    {"ui/medal_{gold,silver}_big.png", {64, 64}},
+    {"ui/icon_{sound,sound_off,music,music_off,fullscreen,windowed,pause,play,back,close}.png", {32, 32}},
+    {"ui/icon_{arrow_left,arrow_right,arrow_up,arrow_down,coin,clock,star}.png", {32, 32}},
+    {"ui/{menu,game}_background.png", {1024, 768}},
+    {"icon.png", {64, 64}},
+    {"icon_32.png", {32, 32}},
+};
+
+std::map<std::string, Size> expected() {
+    std::map<std::string, Size> out;
+    for (const auto& [pattern, size] : PICTURES) {
+        for (const std::string& name : art_test::expandBraces(std::string("data/gfx/") + pattern)) {
+            out[name] = size;
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST(ArtPictureSizes, TheBuildMakesExactlyTheListedPicturesAtTheirSizes) {
+    const auto table = expected();
+    std::set<std::string> built;
+    for (const std::string& name : art_test::stagedFiles(".png")) {
+        built.insert(name);
+        EXPECT_TRUE(table.count(name)) << name << " is built but not listed";
+    }
+    for (const auto& [name, size] : table) {
+        if (!built.count(name)) {
+            ADD_FAILURE() << name << " is listed but not built";
+            continue;
+        }
+        const auto p = loadPicture((art_test::stageDir() / name).string());
+        ASSERT_TRUE(p) << name;
+        EXPECT_EQ((Size{p->width, p->height}), size) << name << " is " << p->width << " x " << p->height;
+    }
+}
+
+TEST(ArtPictureSizes, TheArtStyleGuideListsEveryPictureWithItsSize) {
+    // Rows of the guide's table: | `data/gfx/...png` | W × H | ...
+    std::ifstream in(art_test::sourceDir() / "docs" / "art-style.md");
+    ASSERT_TRUE(in) << "docs/art-style.md is missing";
+    const std::regex row(R"(^\|\s*`(data/gfx/[^`]+\.png)`\s*\|\s*(\d+)\s*×\s*(\d+)\s*\|)");
+    std::map<std::string, Size> documented;
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, row)) {
+            for (const std::string& name : art_test::expandBraces(m[1].str())) {
+                documented[name] = Size{std::stoi(m[2].str()), std::stoi(m[3].str())};
+            }
+        }
+    }
+    const auto table = expected();
+    for (const auto& [name, size] : table) {
+        ASSERT_TRUE(documented.count(name)) << name << " is not in docs/art-style.md";
+        EXPECT_EQ(documented.at(name), size) << name;
+    }
+    for (const auto& [name, size] : documented) {
+        EXPECT_TRUE(table.count(name)) << "docs/art-style.md lists " << name << ", which is not built";
+    }
+}
