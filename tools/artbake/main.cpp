@@ -8,12 +8,16 @@
 //   artbake palette COLOUR...                       the closest pair of colours for each kind of vision;
 //                                                  a colour is #RRGGBB or a ball's PNG (the mean colour
 //                                                  of its body, between symbol and outline)
-//   artbake sheet OUT.png W H #RRGGBB [X Y IN.png]...  a contact sheet: pictures drawn over a plain ground
-//   artbake board OUT.png GFX_DIR LAYOUT.txt         a board preview: cells, frame tiles, balls and locks
+//   artbake sheet OUT.png W H #RRGGBB [X Y IN.png]...  a contact sheet: pictures drawn over a plain ground;
+//                                                  IN.png@W,H,C draws a nine-patch stretched to W x H
+//                                                  with corner C, as the engine's Image9 does
+//   artbake board OUT.png GFX_DIR LAYOUT.txt         a game screen preview: the background, and a board at
+//                                                  (36, 216) with cells, frame tiles, balls and locks
 //   artbake zoom FACTOR IN.png OUT.png              enlarge without filtering, to inspect single pixels
 //
 // Every failure prints one line naming the file concerned and ends with status 1.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -201,6 +205,32 @@ int zoom(const std::vector<std::string>& args) {
     return written.empty() ? 0 : fail("cannot write " + args[2] + ": " + written);
 }
 
+// A nine-patch picture drawn at w x h with corner c: corners kept, edges and middle stretched; the
+// picture is cut in bands of c x (its width / its width) like the engine's Image9 (nearest sampling).
+Picture ninePatch(const Picture& in, int w, int h, int c) {
+    Picture out(w, h);
+    const double s = static_cast<double>(c) / in.width; // band size as a fraction of the picture
+    const double band = s * in.width;
+    const auto source = [&](int at, int size, int src) {
+        // screen coordinate -> picture coordinate along one axis
+        if (at < c) {
+            return static_cast<double>(at) * band / c;
+        }
+        if (at >= size - c) {
+            return src - band + static_cast<double>(at - (size - c)) * band / c;
+        }
+        return band + (static_cast<double>(at - c) + 0.5) * (src - 2 * band) / (size - 2 * c);
+    };
+    for (int y = 0; y < h; ++y) {
+        const int sy = std::min(in.height - 1, static_cast<int>(source(y, h, in.height)));
+        for (int x = 0; x < w; ++x) {
+            const int sx = std::min(in.width - 1, static_cast<int>(source(x, w, in.width)));
+            out.at(x, y) = in.at(sx, sy);
+        }
+    }
+    return out;
+}
+
 int sheet(const std::vector<std::string>& args) {
     int w = 0;
     int h = 0;
@@ -216,12 +246,20 @@ int sheet(const std::vector<std::string>& args) {
         if (!parseOffset(args[i], x) || !parseOffset(args[i + 1], y)) {
             return fail("bad position " + args[i] + " " + args[i + 1]);
         }
+        std::string file = args[i + 2];
+        int nine[3] = {0, 0, 0};
+        if (const auto at = file.find('@'); at != std::string::npos) {
+            if (std::sscanf(file.c_str() + at + 1, "%d,%d,%d", &nine[0], &nine[1], &nine[2]) != 3) {
+                return fail("bad nine-patch size in " + file);
+            }
+            file.resize(at);
+        }
         std::string error;
-        const auto picture = loadPicture(args[i + 2], &error);
+        const auto picture = loadPicture(file, &error);
         if (!picture) {
             return fail(error);
         }
-        drawOver(out, *picture, x, y);
+        drawOver(out, nine[2] > 0 ? ninePatch(*picture, nine[0], nine[1], nine[2]) : *picture, x, y);
     }
     const std::string written = savePicture(args[0], out);
     return written.empty() ? 0 : fail("cannot write " + args[0] + ": " + written);
@@ -268,7 +306,10 @@ int board(const std::vector<std::string>& args) {
     }
     const auto load = [&](const std::string& name) -> std::optional<Picture> { return loadPicture(gfx + "/" + name); };
     constexpr int CELL = 56;
-    Picture out((columns + 2) * CELL, (rows + 2) * CELL, 0xFF000000u);
+    // where the board's cell (0, 0) lies on the screen; the frame's ring starts one cell further out
+    constexpr int LEFT = 36 - CELL;
+    constexpr int TOP = 216 - CELL;
+    Picture out(1024, 768, 0xFF000000u);
     if (auto ground = load("ui/game_background.png")) {
         drawOver(out, *ground, 0, 0);
     }
@@ -286,7 +327,7 @@ int board(const std::vector<std::string>& args) {
             const FrameFlags& f = frame[static_cast<std::size_t>((y + 1) * (columns + 2) + x + 1)];
             for (int t = 0; t < FRAME_TILE_COUNT; ++t) {
                 if (f[static_cast<std::size_t>(t)]) {
-                    drawOver(out, tiles[static_cast<std::size_t>(t)], (x + 1) * CELL, (y + 1) * CELL);
+                    drawOver(out, tiles[static_cast<std::size_t>(t)], LEFT + (x + 1) * CELL, TOP + (y + 1) * CELL);
                 }
             }
         }
@@ -302,8 +343,8 @@ int board(const std::vector<std::string>& args) {
             if (!picture) {
                 return fail(std::string("missing ") + cellFiles[m - '1']);
             }
-            const int px = (x + 1) * CELL;
-            const int py = (y + 1) * CELL;
+            const int px = LEFT + (x + 1) * CELL;
+            const int py = TOP + (y + 1) * CELL;
             drawOver(out, *picture, px, py);
             const char b = charAt(1, x, y);
             if (b != '0') {
