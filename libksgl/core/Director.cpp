@@ -190,6 +190,19 @@ void Director::resizeWindow(KSSize size, bool fullscreen) {
     KSLog("create_window end");
 }
 
+void Director::openOffscreenWindow(KSSize window_size, bool draw) {
+    WindowState& w = state().window;
+    w.render.reset();
+    setD3DDevice(nullptr);
+    w.window_size = window_size;
+    w.fullscreen = false;
+    w.device = GraphicsDevice::createOffscreen(draw ? GraphicsDevice::Kind::Soft : GraphicsDevice::Kind::Null,
+                                               static_cast<int>(window_size.width), static_cast<int>(window_size.height));
+    w.device->setPacing(false);
+    setD3DDevice(w.device.get());
+    w.render = Render::init(w.size, w.window_size);
+}
+
 void Director::toggleFullscreen() {
     if (state().window.fullscreen) {
         resizeWindow(state().window.saved_window_size, false);

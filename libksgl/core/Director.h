@@ -106,6 +106,9 @@ public:
     static void resizeWindow(KSSize size);
     static void resizeWindow(KSSize size, bool fullscreen);
     static void toggleFullscreen();
+    // A window kept in memory on the software device (or no drawing at all with `draw` false), with
+    // the renderer: for tests and tools that run the game without a display.
+    static void openOffscreenWindow(KSSize window_size, bool draw = true);
     static bool fullscreen();
 
     // The main loop: runs until `close`.

@@ -10,8 +10,13 @@ Ref<MoveToAction> MoveToAction::initWithDestination(KSPoint dest, float seconds)
 }
 
 void MoveToAction::start() {
-    if (target() != nullptr) {
-        start_point = target()->position();
+    if (target() == nullptr) {
+        return;
+    }
+    start_point = target()->position();
+    // A move without duration is done as soon as it starts and would never get a frame: arrive now.
+    if (total <= 0.0f) {
+        target()->moveTo(dest);
     }
 }
 
