@@ -1,6 +1,9 @@
 #include "core/KSObject.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -14,7 +17,10 @@ std::vector<std::shared_ptr<const void>>& releaseList() {
 std::string KSObject::description() const {
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
-    return std::string("<") + typeid(*this).name() + " " + address + ">";
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return std::string("<") + (status == 0 && name ? name.get() : mangled) + " " + address + ">";
 }
 
 void KSReleaseLater(std::shared_ptr<const void> ref) {

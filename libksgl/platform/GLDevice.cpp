@@ -186,7 +186,9 @@ bool GLDevice::readFrame(std::vector<std::uint32_t>& pixels, int& width, int& he
     width = static_cast<int>(backBufferWidth());
     height = static_cast<int>(backBufferHeight());
     std::vector<std::uint32_t> upside_down(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    glReadBuffer(GL_FRONT);
+    // The back buffer still holds the frame just presented (the front buffer of a window cannot be read
+    // back everywhere, Xvfb among them).
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, upside_down.data());
     pixels.resize(upside_down.size());

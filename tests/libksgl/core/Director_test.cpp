@@ -1,0 +1,145 @@
+#include "core/Director.h"
+
+#include <gtest/gtest.h>
+
+#include "render/Render.h"
+#include "support/SceneFixture.h"
+
+namespace {
+// Records the input the director hands on.
+class InputScene : public Scene {
+public:
+    void buttonDown(int code, KSPoint) override { log.push_back("down " + std::to_string(code)); }
+    void buttonUp(int code, KSPoint) override { log.push_back("up " + std::to_string(code)); }
+    void character(std::uint16_t ch) override { log.push_back("char " + std::to_string(ch)); }
+    void activate(bool active) override { log.push_back(active ? "active" : "inactive"); }
+    void reload() override { log.push_back("reload"); }
+    void reset() override { log.push_back("reset"); }
+    void frame(float dt) override {
+        Scene::frame(dt);
+        ++frames;
+        if (close_in_frame) {
+            Director::close();
+        }
+    }
+    std::vector<std::string> log;
+    int frames = 0;
+    bool close_in_frame = false;
+};
+
+SDL_Event keyEvent(Uint8 type, int sym, int mod = KMOD_NONE, Uint16 unicode = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.keysym.sym = static_cast<SDLKey>(sym);
+    e.key.keysym.mod = static_cast<SDLMod>(mod);
+    e.key.keysym.unicode = unicode;
+    return e;
+}
+
+class DirectorTest : public SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        scene = DisplayObject::make<InputScene>();
+        Director::setScene(scene);
+    }
+    Ref<InputScene> scene;
+};
+} // namespace
+
+TEST_F(DirectorTest, WindowToScenePointsWithBars) {
+    Director::openOffscreenWindow(KSMakeSize(1280, 720));
+    struct Case {
+        KSPoint window, scene;
+    } cases[] = {{{160, 0}, {0, 0}}, {{1120, 720}, {1024, 768}}, {{0, 0}, {-170.6667f, 0}}, {{640, 360}, {512, 384}}};
+    for (const Case& c : cases) {
+        KSPoint p = win2ren(c.window);
+        EXPECT_NEAR(p.x, c.scene.x, 1e-3f);
+        EXPECT_NEAR(p.y, c.scene.y, 1e-3f);
+        KSPoint back = ren2win(p);
+        EXPECT_NEAR(back.x, c.window.x, 1e-3f);
+        EXPECT_NEAR(back.y, c.window.y, 1e-3f);
+    }
+    Director::openOffscreenWindow(KSMakeSize(1024, 1024)); // bars above and below
+    EXPECT_NEAR(win2ren(KSMakePoint(0, 128)).y, 0.0f, 1e-3f);
+    EXPECT_NEAR(win2ren(KSMakePoint(1024, 896)).y, 768.0f, 1e-3f);
+}
+
+TEST_F(DirectorTest, KeysReachTheSceneAsButtonCodes) {
+    Director::handleEvent(keyEvent(SDL_KEYDOWN, 'a', KMOD_NONE, 'a'));
+    Director::handleEvent(keyEvent(SDL_KEYUP, 'a'));
+    Director::handleEvent(keyEvent(SDL_KEYDOWN, SDLK_KP0, KMOD_NONE, '0')); // the same code as a left click
+    Director::handleEvent(keyEvent(SDL_KEYDOWN, 171));                     // remapped on press only
+    Director::handleEvent(keyEvent(SDL_KEYUP, 171));
+    EXPECT_EQ(scene->log, (std::vector<std::string>{"down 97", "char 97", "up 97", "down 256", "char 48", "down 113",
+                                                    "up 171"}));
+    EXPECT_EQ(unify_sdlkey(163), 102);
+    EXPECT_EQ(unify_sdlkey(174), 114);
+    EXPECT_EQ(unify_sdlkey(175), 175);
+}
+
+TEST_F(DirectorTest, QuitShortcutsCloseAfterTheKeyReachedTheScene) {
+    struct Case {
+        int sym, mod;
+        bool closes;
+    } cases[] = {{SDLK_F4, KMOD_LALT, true}, {'q', KMOD_RMETA, true}, {'q', KMOD_LALT, false}, {SDLK_F4, KMOD_NONE, false}};
+    for (const Case& c : cases) {
+        Director::startLoop();
+        scene->log.clear();
+        Director::handleEvent(keyEvent(SDL_KEYDOWN, c.sym, c.mod));
+        EXPECT_EQ(scene->log.size(), 1u);
+        EXPECT_EQ(!Director::running(), c.closes) << c.sym << " " << c.mod;
+    }
+}
+
+TEST_F(DirectorTest, ReloadShortcutOnlyInDevelopmentMode) {
+    Director::handleEvent(keyEvent(SDL_KEYDOWN, 'r', KMOD_LALT));
+    EXPECT_EQ(scene->log, (std::vector<std::string>{"down 114"}));
+    Director::setDevMode(true);
+    scene->log.clear();
+    Director::handleEvent(keyEvent(SDL_KEYDOWN, 'r', KMOD_LMETA));
+    EXPECT_EQ(scene->log, (std::vector<std::string>{"down 114", "reload", "reset"}));
+}
+
+TEST_F(DirectorTest, FocusEventsActivateTheScene) {
+    SDL_Event e{};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.state = SDL_APPINPUTFOCUS;
+    e.active.gain = 0;
+    Director::handleEvent(e);
+    e.active.gain = 1;
+    Director::handleEvent(e);
+    e.active.state = SDL_APPMOUSEFOCUS; // only the input focus counts
+    Director::handleEvent(e);
+    EXPECT_EQ(scene->log, (std::vector<std::string>{"inactive", "active"}));
+}
+
+TEST_F(DirectorTest, CloseFromAFrameFinishesThatIteration) {
+    Director::openOffscreenWindow(KSMakeSize(64, 48), false);
+    scene->close_in_frame = true;
+    Director::show();
+    EXPECT_EQ(scene->frames, 1);
+    EXPECT_FALSE(Director::running());
+}
+
+TEST_F(DirectorTest, ReplacedSceneLivesUntilTheEndOfTheIteration) {
+    Director::openOffscreenWindow(KSMakeSize(64, 48), false);
+    WeakRef<InputScene> old = scene;
+    scene.reset();
+    Director::setScene(DisplayObject::make<Scene>());
+    EXPECT_FALSE(old.expired());
+    Director::runIteration();
+    EXPECT_TRUE(old.expired());
+}
+
+TEST_F(DirectorTest, FixedFrameTimeDrivesTheClock) {
+    Director::openOffscreenWindow(KSMakeSize(64, 48), false);
+    Director::setFixedFrameTime(0.25f);
+    Director::startLoop();
+    for (int i = 0; i < 4; ++i) {
+        Director::runIteration();
+    }
+    EXPECT_FLOAT_EQ(scene->time(), 1.0f);
+    EXPECT_FLOAT_EQ(Director::currentTime(), 1.0f);
+}

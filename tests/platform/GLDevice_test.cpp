@@ -1,0 +1,97 @@
+// The OpenGL device against the software device, on a real X display (run under xvfb-run).
+
+#include <SDL.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "core/Director.h"
+#include "render/Bitmap.h"
+#include "render/ImageData.h"
+#include "render/Render.h"
+#include "render/d3d_bridge.h"
+#include "platform/GLDevice.h"
+
+namespace {
+class GLDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "no X display: run under xvfb-run";
+        }
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        device = std::make_unique<GLDevice>();
+        if (!device->setVideoMode(320, 240, false)) {
+            GTEST_SKIP() << "no OpenGL on this display: " << SDL_GetError();
+        }
+        device->setPacing(false);
+        setD3DDevice(device.get());
+        render = Render::init(KSMakeSize(320, 240), KSMakeSize(320, 240));
+    }
+    void TearDown() override {
+        render.reset();
+        setD3DDevice(nullptr);
+        device.reset();
+        SDL_Quit();
+    }
+
+    std::uint32_t pixel(int x, int y) {
+        std::vector<std::uint32_t> pixels;
+        int width = 0, height = 0;
+        EXPECT_TRUE(device->readFrame(pixels, width, height));
+        return pixels[static_cast<std::size_t>(y * width + x)];
+    }
+
+    void drawScene(const ImageData& image) {
+        render->begin();
+        render->setColor(KSMakeColor(0xFF101010u));
+        render->drawRect(KSMakeRect(0, 0, 320, 240));
+        render->setColor(KSMakeColor(0xFFFFFFFFu));
+        render->setImageData(&image);
+        render->drawRect(KSMakeRect(10, 10, 100, 100));
+        render->setImageData(nullptr);
+        render->setColor(KSMakeColor(0x80FF0000u));
+        render->drawRect(KSMakeRect(200, 10, 50, 50));
+        render->end();
+    }
+
+    std::unique_ptr<GLDevice> device;
+    Ref<Render> render;
+};
+
+bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+TEST_F(GLDeviceTest, DrawsLikeTheSoftwareDeviceAndKeepsTexturesAcrossAModeChange) {
+    auto bitmap = Bitmap::init_empty(KSMakeSize(32, 32));
+    for (int i = 0; i < 32 * 32; ++i) {
+        bitmap->getPixels()[i] = (i % 32) < 16 ? 0xFF20C040u : 0xFF3050E0u;
+    }
+    auto image = render->loadBitmap(*bitmap);
+    ASSERT_TRUE(image);
+    drawScene(*image);
+    const std::uint32_t left = pixel(30, 60), right = pixel(90, 60), blended = pixel(220, 30);
+    EXPECT_TRUE(near(left, 0xFF20C040u, 2)) << std::hex << left;
+    EXPECT_TRUE(near(right, 0xFF3050E0u, 2)) << std::hex << right;
+    EXPECT_TRUE(near(blended, 0xFF880808u, 2)) << std::hex << blended;
+    EXPECT_TRUE(near(pixel(5, 5), 0xFF101010u, 0)) << std::hex << pixel(5, 5);
+
+    // A new video mode may bring a new GL context: the textures are dumped and restored around it.
+    for (KSSize mode : {KSMakeSize(400, 300), KSMakeSize(320, 240)}) {
+        render->dumpTextures();
+        ASSERT_TRUE(device->setVideoMode(static_cast<int>(mode.width), static_cast<int>(mode.height), false));
+        render->setOrtho(KSMakeSize(320, 240), mode);
+        render->restoreTextures();
+        drawScene(*image);
+    }
+    EXPECT_TRUE(near(pixel(30, 60), left, 0));
+    EXPECT_TRUE(near(pixel(90, 60), right, 0));
+}
