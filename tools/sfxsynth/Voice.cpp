@@ -1,0 +1,240 @@
+#include "Voice.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "Dsp.h"
+#include "Instrument.h"
+
+namespace sfx {
+
+namespace {
+
+// Pitch and cutoff are recomputed every CONTROL_FRAMES samples; slow enough changes for that.
+constexpr int CONTROL_FRAMES = 16;
+constexpr int MAX_STAGES = 4;
+
+// The sound of one note before filter and envelope, as a left/right pair (the same value on both
+// sides unless detuned copies are spread).
+class NoteSource {
+public:
+    NoteSource(const Instrument& in, const Note& note, double frequency, std::uint64_t seed)
+        : in_(in), sub_(Wave::sine) {
+        switch (in.source) {
+        case Source::osc: {
+            int copies = std::clamp(in.unison, 1, 8);
+            Rng phases(seed ^ 0x5EEDull);
+            for (int k = 0; k < copies; ++k) {
+                double position = copies == 1 ? 0.0 : 2.0 * k / (copies - 1) - 1.0; // −1 … 1
+                oscillators_.emplace_back(in.wave, copies == 1 ? 0.0 : phases.uniform());
+                detune_.push_back(std::pow(2.0, position * in.detune / 2.0 / 1200.0));
+                float l = 0, r = 0;
+                panGains(position * in.spread, l, r);
+                left_.push_back(l * std::sqrt(2.0f / copies));
+                right_.push_back(r * std::sqrt(2.0f / copies));
+            }
+            break;
+        }
+        case Source::pluck:
+            pluck_.emplace(frequency, in.pluck, note.velocity, seed);
+            break;
+        case Source::mallet:
+            mallet_.emplace(frequency, in.modes, in.decay, in.hardness, note.velocity);
+            break;
+        case Source::fm:
+            fm_.emplace(in.fm, note.velocity);
+            break;
+        case Source::noise:
+            break;
+        }
+        if (in.source == Source::noise || in.breath > 0.0)
+            noise_.emplace(in.noise, seed ^ 0xB7EA7Dull);
+    }
+
+    bool stereo() const { return oscillators_.size() > 1 && in_.spread > 0.0; }
+
+    void next(double frequency, float& left, float& right) {
+        float mono = 0.0f;
+        switch (in_.source) {
+        case Source::osc:
+            if (oscillators_.size() == 1) {
+                mono = oscillators_[0].next(frequency);
+            } else {
+                left = right = 0.0f;
+                for (std::size_t k = 0; k < oscillators_.size(); ++k) {
+                    float v = oscillators_[k].next(frequency * detune_[k]);
+                    left += v * left_[k];
+                    right += v * right_[k];
+                }
+                if (!stereo())
+                    mono = (left + right) * 0.5f;
+            }
+            if (in_.sub > 0.0)
+                mono += static_cast<float>(in_.sub) * sub_.next(frequency * 0.5);
+            break;
+        case Source::pluck:
+            mono = pluck_->next();
+            break;
+        case Source::mallet:
+            mono = mallet_->next();
+            break;
+        case Source::fm:
+            mono = fm_->next(frequency);
+            break;
+        case Source::noise:
+            mono = noise_->next();
+            break;
+        }
+        if (in_.breath > 0.0 && in_.source != Source::noise)
+            mono += static_cast<float>(in_.breath) * noise_->next();
+        if (stereo()) { // only the sub and the breath are in `mono`: they sit in the middle
+            left += mono;
+            right += mono;
+        } else {
+            left = right = mono;
+        }
+    }
+
+private:
+    const Instrument& in_;
+    std::vector<Oscillator> oscillators_;
+    std::vector<double> detune_;
+    std::vector<float> left_, right_;
+    Oscillator sub_;
+    std::optional<Pluck> pluck_;
+    std::optional<Mallet> mallet_;
+    std::optional<FmTone> fm_;
+    std::optional<Noise> noise_;
+};
+
+// Semitones the pitch is away from the note at `t` seconds after its start.
+double pitchOffset(const Instrument& in, double t) {
+    double offset = 0.0;
+    if (in.glide != 0.0) {
+        double u = in.glide_time > 0.0 ? std::min(t / in.glide_time, 1.0) : 1.0;
+        offset += in.glide * (1.0 - u) * (1.0 - u);
+    }
+    if (in.bend != 0.0)
+        offset += in.bend * (in.bend_time > 0.0 ? std::min(t / in.bend_time, 1.0) : 1.0);
+    if (in.vibrato_depth > 0.0) {
+        double grow = in.vibrato_delay > 0.0 ? std::min(t / in.vibrato_delay, 1.0) : 1.0;
+        offset += in.vibrato_depth * grow * std::sin(TWO_PI * in.vibrato_rate * t);
+    }
+    return offset;
+}
+
+double cutoffAt(const Instrument& in, double note_hz, double t) {
+    double c = in.cutoff * std::pow(note_hz / midiToHz(60.0), in.keytrack);
+    if (in.sweep_to > 0.0 && in.sweep_time >= 0.0) {
+        double u = in.sweep_time > 0.0 ? std::min(t / in.sweep_time, 1.0) : 1.0;
+        c *= std::pow(in.sweep_to / in.cutoff, u);
+    }
+    return c;
+}
+
+} // namespace
+
+void panGains(double pan, float& left, float& right) {
+    double angle = (std::clamp(pan, -1.0, 1.0) + 1.0) * PI / 4.0;
+    left = static_cast<float>(std::cos(angle));
+    right = static_cast<float>(std::sin(angle));
+}
+
+long noteFrames(const Note& note) {
+    const Instrument& in = *note.instrument;
+    Envelope envelope(in.envelope, note.length);
+    long frames = envelope.lengthInFrames();
+    if (in.envelope.sustain <= 0.0) {
+        long fade = secondsToFrames(in.envelope.attack) + secondsToFrames(in.envelope.decay);
+        frames = std::min(frames, fade + secondsToFrames(in.envelope.release));
+    }
+    double natural = 0.0;
+    if (in.source == Source::pluck)
+        natural = std::max(0.05, in.pluck.decay);
+    else if (in.source == Source::mallet)
+        natural = Mallet(midiToHz(note.pitch), in.modes, in.decay, in.hardness, note.velocity).naturalLength();
+    if (natural > 0.0)
+        frames = std::min(frames, secondsToFrames(natural) + 1);
+    return frames;
+}
+
+void renderNote(const Note& note, std::uint64_t seed, Buses& buses, long shift) {
+    const Instrument& in = *note.instrument;
+    long start = secondsToFrames(std::max(0.0, note.time)) + shift;
+    long total = static_cast<long>(buses.dry.frames());
+    long frames = std::min(noteFrames(note), total - start);
+    if (frames <= 0)
+        return;
+
+    double note_hz = midiToHz(note.pitch);
+    NoteSource source(in, note, note_hz, seed);
+    Envelope envelope(in.envelope, note.length);
+    const int stages = std::clamp(in.stages, 1, MAX_STAGES);
+    std::array<SvFilter, MAX_STAGES> filter_l, filter_r;
+    for (int k = 0; k < stages; ++k)
+        filter_l[k] = filter_r[k] = SvFilter(in.filter, in.cutoff, in.q);
+    double amplitude = dbToGain(in.gain_db) *
+                       ((1.0 - in.velocity_sense) + in.velocity_sense * std::clamp(note.velocity, 0.0, 1.0));
+    float pan_l = 0, pan_r = 0;
+    panGains(in.pan + note.pan, pan_l, pan_r);
+    float send_reverb = buses.reverb.empty() ? 0.0f : static_cast<float>(in.reverb);
+    float send_echo = buses.echo.empty() ? 0.0f : static_cast<float>(in.echo);
+    float* dry_l = buses.dry.data(0) + start;
+    float* dry_r = buses.dry.data(1) + start;
+    float* rev_l = send_reverb > 0.0f ? buses.reverb.data(0) + start : nullptr;
+    float* rev_r = send_reverb > 0.0f ? buses.reverb.data(1) + start : nullptr;
+    float* echo_l = send_echo > 0.0f ? buses.echo.data(0) + start : nullptr;
+    float* echo_r = send_echo > 0.0f ? buses.echo.data(1) + start : nullptr;
+    bool stereo = source.stereo();
+
+    double frequency = note_hz;
+    const bool moving_pitch = in.glide != 0.0 || in.bend != 0.0 || in.vibrato_depth > 0.0;
+    const bool moving_cutoff = in.sweep_to > 0.0;
+    for (long i = 0; i < frames; ++i) {
+        if (i % CONTROL_FRAMES == 0) {
+            double t = static_cast<double>(i) / SAMPLE_RATE;
+            if (moving_pitch)
+                frequency = note_hz * std::pow(2.0, pitchOffset(in, t) / 12.0);
+            if (in.filtered && (moving_cutoff || i == 0)) {
+                double c = cutoffAt(in, note_hz, t);
+                for (int k = 0; k < stages; ++k) {
+                    filter_l[k].setCutoff(c, in.q);
+                    if (stereo)
+                        filter_r[k].setCutoff(c, in.q);
+                }
+            }
+        }
+        float l = 0.0f, r = 0.0f;
+        source.next(frequency, l, r);
+        if (in.filtered) {
+            for (int k = 0; k < stages; ++k)
+                l = filter_l[k].process(l);
+            if (stereo)
+                for (int k = 0; k < stages; ++k)
+                    r = filter_r[k].process(r);
+            else
+                r = l;
+        }
+        float level = static_cast<float>(amplitude) * envelope.next();
+        l *= level;
+        r *= level;
+        // A spread source keeps its own stereo image, tilted by the pan.
+        float out_l = stereo ? l * pan_l * 1.41421356f : l * pan_l;
+        float out_r = stereo ? r * pan_r * 1.41421356f : r * pan_r;
+        dry_l[i] += out_l;
+        dry_r[i] += out_r;
+        if (send_reverb > 0.0f) {
+            rev_l[i] += out_l * send_reverb;
+            rev_r[i] += out_r * send_reverb;
+        }
+        if (send_echo > 0.0f) {
+            echo_l[i] += out_l * send_echo;
+            echo_r[i] += out_r * send_echo;
+        }
+    }
+}
+
+} // namespace sfx
