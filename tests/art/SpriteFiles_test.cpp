@@ -115,6 +115,20 @@ TEST(ArtSpriteFiles, AffineAnimationsHaveKeysInTimeOrder) {
     }
 }
 
+TEST(ArtSpriteFiles, AnimationsOfSpritePartsChangeNoColour) {
+    // An animation's colour stays on the renderer for everything drawn after it in the same parent (a
+    // ball after its shadow, a ball after its cell's highlight): the parts of a sprite animate by
+    // transform and frames only.
+    for (const std::string& name : art_test::stagedFiles(".anim.xml")) {
+        const auto doc = load(name);
+        for (const auto key : doc.document_element().children("key")) {
+            const std::string colour = key.attribute("color").as_string("FFFFFF");
+            EXPECT_TRUE(colour == "FFFFFF" || colour == "FFFFFFFF" || colour == "ffffff" || colour == "ffffffff")
+                << name << " changes the colour (" << colour << ") at t = " << key.attribute("t").as_string();
+        }
+    }
+}
+
 TEST(ArtSpriteFiles, BallsHaveEveryStateTheGameSwitches) {
     // "grow" and "mouseover" play once and hand back to "default"; every other state must loop, or the
     // sprite would fall back to "default" at once (and a new ball would grow before its turn).
