@@ -38,10 +38,8 @@ void Echo::process(const AudioBuffer& in, AudioBuffer& out, AudioBuffer* onward,
             index = 0;
         out.at(0, i) += l * level;
         out.at(1, i) += r * level;
-        if (onward != nullptr) {
-            onward->at(0, i) += l * level * onward_level;
-            onward->at(1, i) += r * level * onward_level;
-        }
+        if (onward != nullptr)
+            onward->at(0, i) += (l + r) * level * onward_level;
     }
 }
 

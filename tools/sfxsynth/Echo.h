@@ -17,8 +17,8 @@ struct EchoParams {
 class Echo {
 public:
     explicit Echo(const EchoParams& params);
-    // Reads the send bus `in`, adds the echoes to `out` and to `onward` (the reverb's send, so
-    // echoes sit in the same room), when given.
+    // Reads the stereo send bus `in`, adds the echoes to `out` (stereo) and, when given, to
+    // `onward` (the reverb's mono send, so echoes sit in the same room).
     void process(const AudioBuffer& in, AudioBuffer& out, AudioBuffer* onward, float onward_level);
     // Seconds until the repeats have fallen by 60 dB.
     double tailLength() const;

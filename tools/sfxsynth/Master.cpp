@@ -70,24 +70,32 @@ AudioBuffer master(AudioBuffer mix, const Recipe& recipe, const LimiterParams& l
     removeDc(clean, loop);
     auto measure = [&](const AudioBuffer& a) { return loop ? integratedLoudness(a, true) : momentaryMaxLoudness(a); };
 
-    // Limiting takes off a little loudness; measure again and correct, a few times at most. Gain
-    // alone changes the loudness by exactly the gain, so an untouched result needs no new measure.
+    // Gain alone moves the loudness by exactly the gain. Limiting takes off a little more, so then
+    // measure again and correct, a few times at most, from the unlimited signal each time.
     double measured = measure(clean);
     double gain_db = recipe.loudness - measured;
-    AudioBuffer out;
+    const double ceiling = dbToGain(limiter.ceiling_db);
     double lowest = 1.0;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        out = clean;
+    AudioBuffer out;
+    if (peak(clean) * dbToGain(gain_db) <= ceiling) {
+        out = std::move(clean); // the common case: no copy needed
         scale(out, dbToGain(gain_db));
-        bool limited = peak(out) > dbToGain(limiter.ceiling_db);
-        lowest = limited ? limit(out, limiter, loop) : 1.0;
         if (!loop)
             fade(out, recipe.fade_in, recipe.fade_out);
-        measured = limited || !loop ? measure(out) : recipe.loudness;
-        double error = recipe.loudness - measured;
-        if (std::fabs(error) < 0.1)
-            break;
-        gain_db += error;
+        measured = loop ? recipe.loudness : measure(out);
+    } else {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            out = clean;
+            scale(out, dbToGain(gain_db));
+            lowest = limit(out, limiter, loop);
+            if (!loop)
+                fade(out, recipe.fade_in, recipe.fade_out);
+            measured = measure(out);
+            double error = recipe.loudness - measured;
+            if (std::fabs(error) < 0.1)
+                break;
+            gain_db += error;
+        }
     }
     if (report != nullptr) {
         report->loudness = measured;

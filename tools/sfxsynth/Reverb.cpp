@@ -67,8 +67,7 @@ void Reverb::process(const AudioBuffer& in, AudioBuffer& out) {
     long n = static_cast<long>(in.frames());
     for (long i = 0; i < n; ++i) {
         long j = i - predelay;
-        float mono = j >= 0 ? (in.at(0, static_cast<std::size_t>(j)) + in.at(1, static_cast<std::size_t>(j))) * INPUT_GAIN
-                            : 0.0f;
+        float mono = j >= 0 ? in.at(0, static_cast<std::size_t>(j)) * INPUT_GAIN : 0.0f;
         float l = runSide(combs_l_, allpasses_l_, mono);
         float r = runSide(combs_r_, allpasses_r_, mono);
         out.at(0, static_cast<std::size_t>(i)) += l * wet1 + r * wet2;

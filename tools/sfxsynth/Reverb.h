@@ -19,7 +19,7 @@ struct ReverbParams {
 class Reverb {
 public:
     explicit Reverb(const ReverbParams& params);
-    // Reads the send bus `in` and adds the wet signal to `out` (both stereo, same length).
+    // Reads the mono send bus `in` and adds the wet signal to `out` (stereo, the same length).
     void process(const AudioBuffer& in, AudioBuffer& out);
     // Seconds until the tail has fallen by 60 dB.
     double tailLength() const;

@@ -184,8 +184,7 @@ void renderNote(const Note& note, std::uint64_t seed, Buses& buses, long shift) 
     float send_echo = buses.echo.empty() ? 0.0f : static_cast<float>(in.echo);
     float* dry_l = buses.dry.data(0) + start;
     float* dry_r = buses.dry.data(1) + start;
-    float* rev_l = send_reverb > 0.0f ? buses.reverb.data(0) + start : nullptr;
-    float* rev_r = send_reverb > 0.0f ? buses.reverb.data(1) + start : nullptr;
+    float* rev = send_reverb > 0.0f ? buses.reverb.data(0) + start : nullptr;
     float* echo_l = send_echo > 0.0f ? buses.echo.data(0) + start : nullptr;
     float* echo_r = send_echo > 0.0f ? buses.echo.data(1) + start : nullptr;
     bool stereo = source.stereo();
@@ -226,10 +225,8 @@ void renderNote(const Note& note, std::uint64_t seed, Buses& buses, long shift) 
         float out_r = stereo ? r * pan_r * 1.41421356f : r * pan_r;
         dry_l[i] += out_l;
         dry_r[i] += out_r;
-        if (send_reverb > 0.0f) {
-            rev_l[i] += out_l * send_reverb;
-            rev_r[i] += out_r * send_reverb;
-        }
+        if (send_reverb > 0.0f)
+            rev[i] += (out_l + out_r) * send_reverb;
         if (send_echo > 0.0f) {
             echo_l[i] += out_l * send_echo;
             echo_r[i] += out_r * send_echo;

@@ -18,12 +18,13 @@ struct Note {
     const Instrument* instrument = nullptr;
 };
 
-// The stereo buses notes are mixed into: dry, and the sends of the two effects. A send bus left
-// empty (its effect is off) takes nothing.
+// The buses notes are mixed into: dry (stereo), and the sends of the two effects — the reverb's
+// mono (the room hears both sides alike), the echo's stereo. A send bus left empty (its effect is
+// off) takes nothing.
 struct Buses {
     AudioBuffer dry, reverb, echo;
     Buses(std::size_t frames, bool with_reverb, bool with_echo)
-        : dry(2, frames), reverb(with_reverb ? AudioBuffer(2, frames) : AudioBuffer()),
+        : dry(2, frames), reverb(with_reverb ? AudioBuffer(1, frames) : AudioBuffer()),
           echo(with_echo ? AudioBuffer(2, frames) : AudioBuffer()) {}
 };
 

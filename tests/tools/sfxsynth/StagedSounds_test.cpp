@@ -114,17 +114,22 @@ TEST_P(StagedSound, IsWellFormed) {
         std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 999 / 1000), steps.end());
         const float typical_large = steps[steps.size() * 999 / 1000];
         EXPECT_LE(std::fabs(d[0] - d[n - 1]), typical_large) << "jump at the loop seam, channel " << c;
-        // Nor does it fall silent or swell around the seam.
-        auto rms = [&](std::size_t from, std::size_t count) {
-            double s = 0.0;
-            for (std::size_t i = from; i < from + count; ++i)
-                s += d[i] * d[i];
-            return std::sqrt(s / static_cast<double>(count));
-        };
+        // Nor does its level change at the seam more than it does from one moment to the next
+        // anywhere else in the piece (adjacent 100 ms windows, compared every 10 ms), and neither
+        // side is silent.
+        std::vector<double> prefix(n + 1, 0.0);
+        for (std::size_t i = 0; i < n; ++i)
+            prefix[i + 1] = prefix[i] + static_cast<double>(d[i]) * d[i];
         const std::size_t span = static_cast<std::size_t>(secondsToFrames(0.1));
-        const double end = rms(n - span, span), start = rms(0, span);
-        EXPECT_GT(gainToDb(std::min(end, start)), -50.0) << "near silence at the seam, channel " << c;
-        EXPECT_LT(std::fabs(gainToDb(end / start)), 10.0) << "level jumps at the seam, channel " << c;
+        auto levelDb = [&](std::size_t from) {
+            return 10.0 * std::log10((prefix[from + span] - prefix[from]) / static_cast<double>(span) + 1e-20);
+        };
+        double largest_change = 0.0;
+        for (std::size_t at = span; at + span <= n; at += span / 10)
+            largest_change = std::max(largest_change, std::fabs(levelDb(at) - levelDb(at - span)));
+        const double end = levelDb(n - span), start = levelDb(0);
+        EXPECT_GT(std::min(end, start), -50.0) << "near silence at the seam, channel " << c;
+        EXPECT_LE(std::fabs(end - start), largest_change) << "level jumps at the seam, channel " << c;
     }
 }
 
