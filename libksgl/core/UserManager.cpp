@@ -5,6 +5,7 @@
 #include "core/Director.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
+#include "widgets/ItemList.h"
 
 namespace {
 
@@ -152,3 +153,14 @@ void UserManager::deleteSelectedUser() {
 }
 
 void UserManager::unload() { users() = Users{}; }
+
+void UserManager::fillList(ItemList& list) {
+    Users& s = loaded();
+    list.clear();
+    for (std::size_t i = 0; i < s.users.size(); ++i) {
+        ListItem* item = list.addItem(s.users[i]->get("name").stringValue());
+        if (static_cast<std::int32_t>(i) == s.selected_idx) {
+            list.selectItem(item, true);
+        }
+    }
+}

@@ -9,6 +9,8 @@
 
 #include "core/PropertyList.h"
 
+class ItemList;
+
 class UserManager {
 public:
     // Loads the users file once per process; later calls do nothing.
@@ -33,6 +35,10 @@ public:
     static void selectUser(std::string_view name);
     // Removes the selected profile, selects the first remaining one (or none) and saves.
     static void deleteSelectedUser();
+
+    // Fills the list with one item per profile, in order, labelled with its name, and marks the selected
+    // profile's item without reporting it.
+    static void fillList(ItemList& list);
 
     // Forgets the loaded profiles so that the next operation loads the file again.
     static void unload();

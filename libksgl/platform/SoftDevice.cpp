@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
@@ -25,17 +26,40 @@ inline std::uint32_t modulate(std::uint32_t texel, std::uint32_t argb) {
            (mul255((texel >> 8) & 0xFF, (argb >> 8) & 0xFF) << 8) | mul255(texel & 0xFF, argb & 0xFF);
 }
 
-// The source over the frame pixel by the source's alpha (1…255); the frame stays opaque.
+// The source over the frame pixel by the source's alpha (1…255), rounded once per channel; the frame
+// stays opaque.
 inline std::uint32_t blend(std::uint32_t src, std::uint32_t dst) {
-    std::uint32_t a = src >> 24;
+    const std::uint32_t a = src >> 24;
     if (a == 255) {
         return src;
     }
-    std::uint32_t ia = 255 - a;
-    std::uint32_t r = mul255((src >> 16) & 0xFF, a) + mul255((dst >> 16) & 0xFF, ia);
-    std::uint32_t g = mul255((src >> 8) & 0xFF, a) + mul255((dst >> 8) & 0xFF, ia);
-    std::uint32_t b = mul255(src & 0xFF, a) + mul255(dst & 0xFF, ia);
-    return 0xFF000000u | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+    const std::uint32_t ia = 255 - a;
+    // Red and blue side by side in 16-bit lanes (each at most 255 × 255), then green alone.
+    std::uint32_t rb = (src & 0x00FF00FFu) * a + (dst & 0x00FF00FFu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    std::uint32_t g = ((src >> 8) & 0xFFu) * a + ((dst >> 8) & 0xFFu) * ia + 0x80u;
+    g = ((g + (g >> 8)) >> 8) & 0xFFu;
+    return 0xFF000000u | rb | (g << 8);
+}
+
+// Bilinear sample of the 2 × 2 texels at row0[ix], row0[ix + 1], row1[ix], row1[ix + 1] with 8-bit
+// weights, the same arithmetic as lerpPixel (rows first, then columns, truncating), in SSE2.
+inline std::uint32_t bilinearSSE(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t wx,
+                                 std::uint32_t wy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1)), zero);
+    // Horizontal first, as lerpPixel does: left and right texel of each row.
+    const __m128i wxs = _mm_set1_epi16(static_cast<short>(wx));
+    const __m128i iwxs = _mm_set1_epi16(static_cast<short>(256 - wx));
+    const __m128i top_h = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(top, iwxs), _mm_mullo_epi16(_mm_srli_si128(top, 8), wxs)), 8);
+    const __m128i bottom_h = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(bottom, iwxs), _mm_mullo_epi16(_mm_srli_si128(bottom, 8), wxs)), 8);
+    const __m128i wys = _mm_set1_epi16(static_cast<short>(wy));
+    const __m128i iwys = _mm_set1_epi16(static_cast<short>(256 - wy));
+    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top_h, iwys), _mm_mullo_epi16(bottom_h, wys)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
 }
 
 // Pixel index range [first, last] of the row or column whose centres c satisfy lo ≤ c < hi.
@@ -135,12 +159,84 @@ void SoftDevice::uploadTexels(D3DTexture texture, const std::uint32_t* data, std
 }
 
 void SoftDevice::renderQuads(const DeviceQuad* quads, std::size_t count) {
+    const PixelBox whole{0, 0, frame_width - 1, frame_height - 1};
     for (std::size_t i = 0; i < count; ++i) {
-        rasterize(quads[i]);
+        rasterize(quads[i], whole);
     }
 }
 
-void SoftDevice::rasterize(const DeviceQuad& q) {
+SoftDevice::PixelBox SoftDevice::bounds(const DeviceQuad& q) const {
+    const float min_x = std::min({q.x[0], q.x[1], q.x[2], q.x[3]});
+    const float max_x = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
+    const float min_y = std::min({q.y[0], q.y[1], q.y[2], q.y[3]});
+    const float max_y = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
+    auto limit = [](float v, int hi) { return static_cast<int>(std::clamp(v, -1.0f, static_cast<float>(hi + 1))); };
+    return {limit(std::floor(min_x), frame_width), limit(std::floor(min_y), frame_height),
+            limit(std::ceil(max_x), frame_width), limit(std::ceil(max_y), frame_height)};
+}
+
+void SoftDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::vector<DeviceQuad>& before) {
+    // The places that changed: where a quad of this frame differs from the quad at the same position in
+    // the previous one, old and new places both.
+    std::vector<PixelBox> dirty;
+    auto add = [&](PixelBox box) {
+        box.x0 = std::max(box.x0, 0);
+        box.y0 = std::max(box.y0, 0);
+        box.x1 = std::min(box.x1, frame_width - 1);
+        box.y1 = std::min(box.y1, frame_height - 1);
+        if (box.x0 > box.x1 || box.y0 > box.y1) {
+            return;
+        }
+        // Merge with every box it touches, until none is left to merge.
+        bool merged = true;
+        while (merged) {
+            merged = false;
+            for (std::size_t i = 0; i < dirty.size(); ++i) {
+                const PixelBox& d = dirty[i];
+                if (box.x0 <= d.x1 + 1 && d.x0 <= box.x1 + 1 && box.y0 <= d.y1 + 1 && d.y0 <= box.y1 + 1) {
+                    box = {std::min(box.x0, d.x0), std::min(box.y0, d.y0), std::max(box.x1, d.x1), std::max(box.y1, d.y1)};
+                    dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(i));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        dirty.push_back(box);
+    };
+    const std::size_t count = std::max(now.size(), before.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i >= now.size()) {
+            add(bounds(before[i]));
+        } else if (i >= before.size()) {
+            add(bounds(now[i]));
+        } else if (std::memcmp(&now[i], &before[i], sizeof(DeviceQuad)) != 0) {
+            add(bounds(now[i]));
+            add(bounds(before[i]));
+        }
+        if (dirty.size() > 24) {
+            renderQuads(now.data(), now.size());
+            return;
+        }
+    }
+    long area = 0;
+    for (const PixelBox& d : dirty) {
+        area += static_cast<long>(d.x1 - d.x0 + 1) * (d.y1 - d.y0 + 1);
+    }
+    if (area * 2 > static_cast<long>(frame_width) * frame_height) {
+        renderQuads(now.data(), now.size());
+        return;
+    }
+    for (const DeviceQuad& q : now) {
+        const PixelBox b = bounds(q);
+        for (const PixelBox& d : dirty) {
+            if (b.x0 <= d.x1 && d.x0 <= b.x1 && b.y0 <= d.y1 && d.y0 <= b.y1) {
+                rasterize(q, d);
+            }
+        }
+    }
+}
+
+void SoftDevice::rasterize(const DeviceQuad& q, const PixelBox& clip) {
     if (frame.empty()) {
         return;
     }
@@ -171,6 +267,10 @@ void SoftDevice::rasterize(const DeviceQuad& q) {
     int row_first, row_last, col_first, col_last;
     coveredRange(min_y, max_y, frame_height, row_first, row_last);
     coveredRange(min_x, max_x, frame_width, col_first, col_last);
+    row_first = std::max(row_first, clip.y0);
+    row_last = std::min(row_last, clip.y1);
+    col_first = std::max(col_first, clip.x0);
+    col_last = std::min(col_last, clip.x1);
     if (row_first > row_last || col_first > col_last) {
         return;
     }
@@ -235,6 +335,35 @@ void SoftDevice::rasterize(const DeviceQuad& q) {
         std::int64_t v = std::llround((v_0 + v_s * s_first + v_t * t_first) * 65536.0);
         const std::int64_t du = std::llround((u_s * s_dx + u_t * t_dx) * 65536.0);
         const std::int64_t dv = std::llround((v_s * s_dx + v_t * t_dx) * 65536.0);
+        const std::int64_t u_last = u + du * (last - first);
+        const std::int64_t v_last = v + dv * (last - first);
+        const bool inside = std::min(u, u_last) >= 0 && std::min(v, v_last) >= 0 &&
+                            (std::max(u, u_last) >> 16) < last_texel && (std::max(v, v_last) >> 16) < last_texel;
+        if (inside && dv == 0) {
+            // The common case: a row of texels across the span, no clamping, one pair of texel rows.
+            const std::uint32_t wy = static_cast<std::uint32_t>((v >> 8) & 0xFF);
+            const std::uint32_t* row0 = texels + static_cast<std::size_t>(v >> 16) * pitch;
+            const std::uint32_t* row1 = row0 + pitch;
+            for (int i = first; i <= last; ++i, u += du) {
+                const std::size_t ix = static_cast<std::size_t>(u >> 16);
+                const std::uint32_t wx = static_cast<std::uint32_t>((u >> 8) & 0xFF);
+                std::uint32_t texel;
+                if ((wx | wy) == 0) {
+                    texel = row0[ix];
+                } else if (wy == 0) {
+                    texel = lerpPixel(row0[ix], row0[ix + 1], wx);
+                } else {
+                    texel = bilinearSSE(row0 + ix, row1 + ix, wx, wy);
+                }
+                if (!white) {
+                    texel = modulate(texel, argb);
+                }
+                if ((texel >> 24) != 0) {
+                    out[i] = blend(texel, out[i]);
+                }
+            }
+            continue;
+        }
         for (int i = first; i <= last; ++i, u += du, v += dv) {
             const int ix = static_cast<int>(u >> 16);
             const int iy = static_cast<int>(v >> 16);

@@ -32,6 +32,8 @@ protected:
     void uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left, std::uint32_t top,
                       std::uint32_t right, std::uint32_t bottom) override;
     void renderQuads(const DeviceQuad* quads, std::size_t count) override;
+    // Redraws only the places where this frame's quads differ from the previous frame's.
+    void renderChanges(const std::vector<DeviceQuad>& now, const std::vector<DeviceQuad>& before) override;
     void present() override;
 
 private:
@@ -40,8 +42,14 @@ private:
         std::vector<std::uint32_t> texels;
     };
 
+    // A rectangle of pixels, bounds included.
+    struct PixelBox {
+        int x0, y0, x1, y1;
+    };
+
     const SoftTexture* findTexture(D3DTexture texture) const;
-    void rasterize(const DeviceQuad& quad);
+    PixelBox bounds(const DeviceQuad& quad) const;
+    void rasterize(const DeviceQuad& quad, const PixelBox& clip);
 
     bool windowed;
     SDL_Surface* surface = nullptr;

@@ -74,7 +74,11 @@ void GraphicsDevice::end() {
     bool changed = must_present || flushed > 0 || quads.size() != previous_quads.size() ||
                    (!quads.empty() && std::memcmp(quads.data(), previous_quads.data(), quads.size() * sizeof(DeviceQuad)) != 0);
     if (changed) {
-        flushQuads();
+        if (must_present || flushed > 0) {
+            flushQuads();
+        } else {
+            renderChanges(quads, previous_quads);
+        }
         present();
         ++presented_frames;
         must_present = false;

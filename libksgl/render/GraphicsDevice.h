@@ -131,6 +131,12 @@ protected:
     virtual void uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left, std::uint32_t top,
                               std::uint32_t right, std::uint32_t bottom) = 0;
     virtual void renderQuads(const DeviceQuad* quads, std::size_t count) = 0;
+    // Draws a frame whose quads differ from the previous frame's only in places; a device that keeps
+    // its picture may redraw just those places. The default draws everything.
+    virtual void renderChanges(const std::vector<DeviceQuad>& now, const std::vector<DeviceQuad>& before) {
+        (void)before;
+        renderQuads(now.data(), now.size());
+    }
     virtual void present() = 0;
     // Draws the quads collected so far; the texels of a texture are about to change.
     void flushQuads();

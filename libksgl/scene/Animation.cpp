@@ -68,7 +68,9 @@ void Animation::frame(float dt) {
     if (r == nullptr) {
         return;
     }
+    // The affine animation's colour applies to this picture only: it must not leak into what is drawn next.
     r->push();
+    r->pushColor();
     if (animation() != nullptr) {
         animation()->apply(*r, time() + dt);
     }
@@ -76,6 +78,7 @@ void Animation::frame(float dt) {
         r->setImageData(picture);
         r->drawRect(rect());
     }
+    r->popColor();
     r->pop();
 }
 

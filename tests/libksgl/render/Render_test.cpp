@@ -310,3 +310,44 @@ TEST(GraphicsDevice, UnchangedFramesNeedNoNewPicture) {
     draw(0xFFFF0000u);
     EXPECT_EQ(f.device->presentedFrames(), 4u);
 }
+
+TEST(GraphicsDevice, RedrawingOnlyTheChangesGivesTheSamePicture) {
+    auto drawFrame = [](Render& r, const ImageData& ball, float ball_x, std::uint32_t tint) {
+        r.begin();
+        r.setColor(KSMakeColor(0xFF204060u));
+        r.drawRect(KSMakeRect(0, 0, 200, 100));
+        for (int i = 0; i < 6; ++i) {
+            r.setColor(KSMakeColor(i == 2 ? tint : 0xFFFFFFFFu));
+            r.setImageData(&ball);
+            r.drawRect(KSMakeRect(10.0f + i * 30.0f, 20, 24, 24));
+        }
+        r.setColor(KSMakeColor(0xFFFFFFFFu));
+        r.setImageData(&ball);
+        r.drawRect(KSMakeRect(ball_x, 60, 24, 24));
+        r.setImageData(nullptr);
+        r.end();
+    };
+    auto ballBitmap = [] {
+        auto b = Bitmap::init_empty(KSMakeSize(24, 24));
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                b->getPixels()[y * 24 + x] = ((x - 12) * (x - 12) + (y - 12) * (y - 12) < 100) ? 0xC0E0A040u : 0u;
+            }
+        }
+        return b;
+    };
+    RenderFixture partial(KSMakeSize(200, 100), 200, 100);
+    auto ball = partial.render->loadBitmap(*ballBitmap());
+    drawFrame(*partial.render, *ball, 10.5f, 0xFFFFFFFFu);
+    drawFrame(*partial.render, *ball, 57.25f, 0xFF80FF80u); // one ball moves, another changes colour
+    std::vector<std::uint32_t> got;
+    int w = 0, h = 0;
+    ASSERT_TRUE(partial.device->readFrame(got, w, h));
+
+    RenderFixture full(KSMakeSize(200, 100), 200, 100);
+    auto ball2 = full.render->loadBitmap(*ballBitmap());
+    drawFrame(*full.render, *ball2, 57.25f, 0xFF80FF80u);
+    std::vector<std::uint32_t> expected;
+    ASSERT_TRUE(full.device->readFrame(expected, w, h));
+    EXPECT_EQ(got, expected);
+}

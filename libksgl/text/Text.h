@@ -1,0 +1,39 @@
+#pragma once
+// Text shown with the object's bitmap font: one line placed by its alignment, or, with a width and a
+// line height, wrapped at word boundaries. The text is a key into the current string table: what is
+// shown is its translation, or the key itself. Wrapped lines are translated when the text is set; a
+// single line follows the table at every frame.
+
+#include <string>
+#include <vector>
+
+#include "scene/DisplayObject.h"
+
+class Text : public DisplayObject {
+public:
+    void init() override;
+    using DisplayObject::initWithRect;
+    void initWithRect(const KSRect& rect, const std::string& text);
+    void initWithRect(const KSRect& rect, const std::string& text, TextAlign align);
+
+    void setText(std::string_view text) override;
+    // The common attributes, then "line_height"; wraps when both the width and the line height are set.
+    void setAttributes(const XMLAttributes& attributes) override;
+    void splitText();
+    void frame(float dt) override;
+
+    float lineHeight() const { return line_height; }
+    void setLineHeight(float height) { line_height = height; }
+    // The wrapped lines (empty until the text is first wrapped).
+    const std::vector<std::string>& lines() const { return lines_; }
+    bool isWrapped() const { return has_lines; }
+
+protected:
+    // The x where a line of that width starts, by the alignment, relative to the rectangle.
+    float lineStart(float width) const;
+
+private:
+    std::vector<std::string> lines_;
+    bool has_lines = false;
+    float line_height = 0.0f;
+};
