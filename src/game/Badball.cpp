@@ -1,0 +1,3 @@
+#include "game/Badball.h"
+
+bool Badball::matchWith(const Ball&) const { return false; }

@@ -1,0 +1,75 @@
+#pragma once
+// A board in a scene of its own, loaded from a level written for the test, with the fixture game root
+// (tests/game/root: small sprite files with real timings, effect files that only carry their names)
+// and a private per-user folder. Input goes through the scene, as the director hands it on.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "game/Board.h"
+#include "scene/Scene.h"
+#include "support/TestSupport.h"
+
+// A 153-character grid string from rows; every row is padded with '0' to 17 characters, missing rows
+// are all '0'.
+std::string gridRows(std::initializer_list<std::string_view> rows);
+
+// A level file's text. Options are property-list value elements, e.g. {"balls", "<integer>3</integer>"}.
+struct LevelSpec {
+    std::string map;
+    std::string balls;
+    std::string locks;
+    std::vector<std::pair<std::string, std::string>> options;
+    std::string probs;  // the inside of the "probs" dictionary, when the level has one
+    std::string delays; // the inside of the "delays" dictionary, when the level has one
+    bool has_probs = false;
+    bool has_delays = false;
+};
+std::string levelText(const LevelSpec& spec);
+
+// A scene that offers the operations the board calls and records every call, e.g. "win",
+// "showTutorial:plates".
+class RecordingScene : public Scene {
+public:
+    void init() override;
+    std::vector<std::string> calls;
+};
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the level, loads it into a new board in the scene (or outside any scene) and lets the
+    // preplaced and initial balls grow.
+    Board& load(const LevelSpec& spec, bool in_scene = true);
+    std::string writeLevel(const LevelSpec& spec, const std::string& name = "level");
+    // Runs frames of 1/60 s until the board is idle (at most `seconds` of game time).
+    void settle(float seconds = 60.0f);
+    void frames(int count);
+    KSPoint cellPoint(int x, int y) const;
+    // Pointer over the cell, left button down and up.
+    void click(int x, int y);
+    // Clicks the ball, then the target, then settles; true when the ball set off.
+    bool move(int x1, int y1, int x2, int y2);
+
+    // Names of the effects started (on the scene and on the board) since the last call, in order.
+    std::vector<std::string> takeEffects();
+    // Type of the grown ball at (x, y), '0' for none; of the new ball with `next`.
+    char ballAt(int x, int y) const;
+    char nextAt(int x, int y) const;
+    // The board's grown balls as 9 rows of 17 characters.
+    std::vector<std::string> ballRows() const;
+    // Places a grown ball of that type directly (the ball is created, placed and grown at once).
+    Ball* putBall(char type, int x, int y);
+
+    UserFolderScope users;
+    TempDir dir;
+    Ref<RecordingScene> scene;
+    Ref<Board> board;
+};

@@ -1,0 +1,197 @@
+#include "Simulator.h"
+
+#include <charconv>
+#include <sstream>
+#include <vector>
+
+#include "config.h"
+#include "core/Director.h"
+#include "core/KSJson.h"
+#include "core/KSRandom.h"
+#include "game/Board.h"
+#include "game/LevelFile.h"
+#include "game/Path.h"
+#include "game/Turn.h"
+#include "scene/Scene.h"
+
+namespace {
+
+// Where the board stands in the scene: away from the origin, so that the pointer's scene points are
+// really translated down to the cells.
+constexpr KSPoint kBoardOrigin{36.0f, 200.0f};
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream stream(line);
+    std::vector<std::string> result;
+    std::string word;
+    while (stream >> word) {
+        result.push_back(word);
+    }
+    return result;
+}
+
+bool parseInt(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+const char* boolText(bool value) { return value ? "true" : "false"; }
+
+} // namespace
+
+void Simulator::start(const std::string& level_file) {
+    scene_ = KSMake<Scene>();
+    scene_->init();
+    Director::setScene(scene_);
+    board_ = DisplayObject::make<Board>();
+    board_->moveTo(kBoardOrigin);
+    scene_->addChild(board_);
+    KSResetRand(); // the level starts from the generator's first number, whatever ran before
+    board_->setFilename(level_file);
+    board_->reset();
+    settle();
+    reply(stateLine());
+}
+
+void Simulator::run(std::istream& in) {
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!execute(line)) {
+            return;
+        }
+    }
+}
+
+bool Simulator::execute(const std::string& line) {
+    const std::vector<std::string> w = words(line);
+    if (w.empty()) {
+        error("empty command");
+        return true;
+    }
+    const std::string& command = w[0];
+    if (command == "quit" && w.size() == 1) {
+        return false;
+    }
+    if (command == "state" && w.size() == 1) {
+        reply(stateLine());
+    } else if (command == "hint" && w.size() == 1) {
+        hint();
+    } else if (command == "move") {
+        int v[4] = {0, 0, 0, 0};
+        if (w.size() != 5) {
+            error("move takes four numbers: X1 Y1 X2 Y2");
+            return true;
+        }
+        for (int i = 0; i < 4; ++i) {
+            if (!parseInt(w[static_cast<std::size_t>(i) + 1], v[i])) {
+                error("not a whole number: " + w[static_cast<std::size_t>(i) + 1]);
+                return true;
+            }
+        }
+        move(v[0], v[1], v[2], v[3]);
+    } else if (command == "quit" || command == "state" || command == "hint") {
+        error(command + " takes no arguments");
+    } else {
+        error("unknown command: " + command);
+    }
+    return true;
+}
+
+bool Simulator::idle() const { return board_->idle(); }
+
+void Simulator::settle() {
+    const int max_frames = static_cast<int>(kMaxSettleSeconds / kFrameSeconds);
+    for (int i = 0; i < max_frames && !idle(); ++i) {
+        Director::runIteration();
+    }
+}
+
+KSPoint Simulator::cellCentre(int x, int y) const {
+    const KSPoint origin = board_->position();
+    return KSMakePoint(origin.x + (static_cast<float>(x) + 0.5f) * CELL_W, origin.y + (static_cast<float>(y) + 0.5f) * CELL_H);
+}
+
+void Simulator::move(int x1, int y1, int x2, int y2) {
+    Board& b = *board_;
+    Cell* from = b.cellAtX(x1, y1);
+    Cell* to = b.cellAtX(x2, y2);
+    // What a person could not do is refused before any input, so that a refused move leaves the board
+    // exactly as it was (a click would select the ball).
+    bool possible = from != nullptr && to != nullptr && from->ball() != nullptr && to->ball() == nullptr &&
+                    !(to->nextBall() != nullptr && to->nextBall()->stateName() == "grow") && b.findPath(from, to);
+    if (possible) {
+        const KSPoint p1 = cellCentre(x1, y1);
+        scene_->mouseMove(p1);
+        scene_->buttonDown(msLeft, p1);
+        scene_->buttonUp(msLeft, p1);
+        possible = b.selected() != nullptr && b.selected() == from->ball();
+    }
+    if (possible) {
+        const KSPoint p2 = cellCentre(x2, y2);
+        scene_->mouseMove(p2);
+        scene_->buttonDown(msLeft, p2);
+        scene_->buttonUp(msLeft, p2);
+        possible = b.ballInFlight();
+        if (!possible && b.selected() != nullptr) {
+            Ref<Ball> ball = b.selected()->self<Ball>();
+            b.setSelected(nullptr);
+            ball->setState("default");
+        }
+    }
+    if (possible) {
+        settle();
+    }
+    std::string line = stateLine();
+    line.pop_back(); // the closing brace
+    reply(line + ", \"rejected\": " + boolText(!possible) + "}");
+}
+
+void Simulator::hint() {
+    Ref<Turn> turn = board_->findPossibleTurns();
+    if (!turn || turn->fromCell() == nullptr || turn->toCell() == nullptr) {
+        reply("{\"hint\": null}");
+        return;
+    }
+    reply(KSFormat("{\"hint\": [%u, %u, %u, %u, %u]}", turn->fromCell()->x(), turn->fromCell()->y(), turn->toCell()->x(),
+                   turn->toCell()->y(), turn->result()));
+}
+
+std::string Simulator::stateLine() const {
+    const Board& b = *board_;
+    std::string balls, next, plates, locks;
+    for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
+        for (std::uint32_t x = 0; x < SIZE_X; ++x) {
+            const Cell* cell = b.cellAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+            if (cell == nullptr) {
+                balls += '0';
+                next += '0';
+                plates += '-';
+                locks += '0';
+                continue;
+            }
+            balls += cell->ball() != nullptr ? LevelFile::utf8(cell->ball()->type()) : std::string("0");
+            next += cell->nextBall() != nullptr ? LevelFile::utf8(cell->nextBall()->type()) : std::string("0");
+            const std::int32_t p = cell->plates();
+            plates += p >= 0 && p <= 9 ? static_cast<char>('0' + p) : '?';
+            locks += cell->locked() ? '1' : '0';
+        }
+    }
+    return KSFormat("{\"balls\": %@, \"next\": %@, \"plates\": %@, \"locks\": %@, \"score\": %u, \"cascade\": %u, "
+                    "\"moves\": %u, \"turn\": %u, \"freeze\": %i, \"money\": %u, \"level_money\": %u, "
+                    "\"endless\": %s, \"won\": %s, \"lost\": %s}",
+                    KSJsonString(balls), KSJsonString(next), KSJsonString(plates), KSJsonString(locks), b.score(),
+                    b.cascade(), b.moves(), b.turn(), b.freezeCount(), b.currentMoney(), b.levelMoney(),
+                    boolText(b.endless()), boolText(b.levelEnd() == Board::LevelEnd::Won),
+                    boolText(b.levelEnd() == Board::LevelEnd::Lost));
+}
+
+void Simulator::reply(const std::string& json) {
+    out << json << '\n';
+    out.flush();
+}
+
+void Simulator::error(const std::string& message) { reply("{\"error\": " + KSJsonString(message) + "}"); }

@@ -1,0 +1,54 @@
+#pragma once
+// The board headless, driven by text commands: one command a line in, one JSON object a line out.
+//
+//   move X1 Y1 X2 Y2   select the grown ball at (X1, Y1) and send it to (X2, Y2) through the scene's
+//                      pointer input, then run frames of 1/60 s until the board is idle; a state line
+//                      with "rejected" (true when the ball could not be selected or sent; the board is
+//                      then unchanged)
+//   hint               {"hint": [X1, Y1, X2, Y2, VALUE]} or {"hint": null}: the board's best move
+//   state              a state line
+//   quit               the end (so is the end of the input)
+// Anything else prints {"error": "..."}; the program goes on. The board is idle when no ball has an
+// action running or queued, no ball is growing, no rocket flies and no line check is pending.
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "core/KSGeometry.h"
+#include "core/KSObject.h"
+
+class Board;
+class Scene;
+
+class Simulator {
+public:
+    // Longest stretch of game time one command may run before the board counts as idle anyway.
+    static constexpr float kMaxSettleSeconds = 600.0f;
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+    explicit Simulator(std::ostream& out) : out(out) {}
+
+    // Makes the scene and the board, loads the level, runs it until idle and prints the first state line.
+    void start(const std::string& level_file);
+    // Runs commands until "quit" or the end of the input.
+    void run(std::istream& in);
+    // Runs one command line; false for "quit".
+    bool execute(const std::string& line);
+
+    Board* board() const { return board_.get(); }
+    bool idle() const;
+
+private:
+    void settle();
+    void move(int x1, int y1, int x2, int y2);
+    void hint();
+    std::string stateLine() const;
+    void reply(const std::string& json);
+    void error(const std::string& message);
+    KSPoint cellCentre(int x, int y) const;
+
+    std::ostream& out;
+    Ref<Scene> scene_;
+    Ref<Board> board_;
+};
