@@ -43,11 +43,16 @@ void Text::setAttributes(const XMLAttributes& a) {
 }
 
 void Text::splitText() {
+    Font* f = font();
+    if (f == nullptr) {
+        split_pending = true;
+        return;
+    }
+    split_pending = false;
     const std::string* own = text();
     const std::string t = own ? Director::translateString(*own) : std::string();
     lines_.assign(1, std::string());
     has_lines = true;
-    Font* f = font();
     const float limit = rect().size.width;
     // Words between single separators; runs of separators give empty words.
     std::size_t start = 0;
@@ -59,8 +64,7 @@ void Text::splitText() {
         const std::string word = t.substr(start, end - start);
         std::string& last = lines_.back();
         const std::string candidate = last.empty() ? word : last + " " + word;
-        // Without a font nothing is drawn: the words stay on one line.
-        if (f == nullptr || f->width(candidate) <= limit) {
+        if (f->width(candidate) <= limit) {
             last = candidate;
         } else {
             lines_.push_back(word);
@@ -84,6 +88,9 @@ float Text::lineStart(float width) const {
 void Text::frame(float dt) {
     Render* r = render().get();
     Font* f = font();
+    if (split_pending && f != nullptr) {
+        splitText();
+    }
     if (r != nullptr && f != nullptr) {
         r->push();
         const Color c0 = r->color();

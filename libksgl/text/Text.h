@@ -35,5 +35,8 @@ protected:
 private:
     std::vector<std::string> lines_;
     bool has_lines = false;
+    // Wrapping was asked for before the font was known (a font inherited from a parent the text is not
+    // attached to yet): it is done at the first frame that has a font.
+    bool split_pending = false;
     float line_height = 0.0f;
 };

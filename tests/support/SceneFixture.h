@@ -65,5 +65,11 @@ protected:
         }
     }
 
+public:
+    // For helpers outside the fixture class.
+    void writePublic(const std::string& relative, const std::string& text) { write(relative, text); }
+    std::string dataPath(const std::string& relative) const { return data.file(relative); }
+
+protected:
     TempDir data;
 };
