@@ -17,6 +17,35 @@ void SvFilter::setCutoff(double cutoff_hz, double q) {
     a3_ = g * a2_;
 }
 
+void SvFilter::processBlock(float* data, int count) {
+    // One loop per response keeps the branch out of the loop.
+    auto run = [&](auto output) {
+        double ic1 = ic1_, ic2 = ic2_;
+        for (int i = 0; i < count; ++i) {
+            double v0 = data[i];
+            double v3 = v0 - ic2;
+            double v1 = a1_ * ic1 + a2_ * v3;
+            double v2 = ic2 + a2_ * ic1 + a3_ * v3;
+            ic1 = 2.0 * v1 - ic1;
+            ic2 = 2.0 * v2 - ic2;
+            data[i] = static_cast<float>(output(v0, v1, v2));
+        }
+        ic1_ = ic1;
+        ic2_ = ic2;
+    };
+    switch (type_) {
+    case FilterType::lowpass:
+        run([](double, double, double v2) { return v2; });
+        break;
+    case FilterType::highpass:
+        run([this](double v0, double v1, double v2) { return v0 - k_ * v1 - v2; });
+        break;
+    case FilterType::bandpass:
+        run([this](double, double v1, double) { return k_ * v1; });
+        break;
+    }
+}
+
 void OnePole::setCutoff(double cutoff_hz) {
     a_ = 1.0 - std::exp(-TWO_PI * std::clamp(cutoff_hz, 1.0, 0.49 * SAMPLE_RATE) / SAMPLE_RATE);
 }

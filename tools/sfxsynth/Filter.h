@@ -14,22 +14,8 @@ public:
 
     // Cutoff is clamped to 10 Hz … 0.45 × the sample rate; q > 0 (0.707 is flat).
     void setCutoff(double cutoff_hz, double q);
-    float process(float in) {
-        double v3 = in - ic2_;
-        double v1 = a1_ * ic1_ + a2_ * v3;
-        double v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
-        ic1_ = 2.0 * v1 - ic1_;
-        ic2_ = 2.0 * v2 - ic2_;
-        switch (type_) {
-        case FilterType::lowpass:
-            return static_cast<float>(v2);
-        case FilterType::highpass:
-            return static_cast<float>(in - k_ * v1 - v2);
-        case FilterType::bandpass:
-            break;
-        }
-        return static_cast<float>(k_ * v1); // band-pass normalised to unity gain at the centre
-    }
+    // Filters `count` samples in place.
+    void processBlock(float* data, int count);
 
 private:
     FilterType type_ = FilterType::lowpass;

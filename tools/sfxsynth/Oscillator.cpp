@@ -39,4 +39,36 @@ float fastSine(double cycles) {
                               frac * (t[static_cast<std::size_t>(i) + 1] - t[static_cast<std::size_t>(i)]));
 }
 
+void Oscillator::addBlock(double frequency, float gain, float* out, int count) {
+    const double dt = std::min(std::fabs(frequency) * (1.0 / SAMPLE_RATE), 0.5);
+    // One loop per waveform keeps the branch out of the loop.
+    auto run = [&](auto shape) {
+        double t = phase_;
+        for (int i = 0; i < count; ++i) {
+            out[i] += gain * static_cast<float>(shape(t));
+            t += dt;
+            if (t >= 1.0)
+                t -= 1.0;
+        }
+        phase_ = t;
+    };
+    switch (wave_) {
+    case Wave::sine:
+        run([](double t) { return fastSine(t); });
+        break;
+    case Wave::triangle:
+        run([](double t) { return t < 0.5 ? 4.0 * t - 1.0 : 3.0 - 4.0 * t; });
+        break;
+    case Wave::saw:
+        run([dt](double t) { return 2.0 * t - 1.0 - polyBlep(t, dt); });
+        break;
+    case Wave::square:
+        run([dt](double t) {
+            double t2 = t < 0.5 ? t + 0.5 : t - 0.5;
+            return (t < 0.5 ? 1.0 : -1.0) + polyBlep(t, dt) - polyBlep(t2, dt);
+        });
+        break;
+    }
+}
+
 } // namespace sfx

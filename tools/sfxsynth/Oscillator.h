@@ -18,6 +18,8 @@ public:
 
     // The next sample (−1 … 1) at `frequency` Hz; the frequency may change every sample.
     inline float next(double frequency);
+    // The next `count` samples at a steady `frequency`, times `gain`, added to `out`.
+    void addBlock(double frequency, float gain, float* out, int count);
 
 private:
     Wave wave_;

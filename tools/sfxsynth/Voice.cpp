@@ -14,7 +14,7 @@ namespace sfx {
 namespace {
 
 // Pitch and cutoff are recomputed every CONTROL_FRAMES samples; slow enough changes for that.
-constexpr int CONTROL_FRAMES = 16;
+constexpr int CONTROL_FRAMES = 16; // at most 64 (the size of the source's scratch block)
 constexpr int MAX_STAGES = 4;
 
 // The sound of one note before filter and envelope, as a left/right pair (the same value on both
@@ -52,53 +52,66 @@ public:
         }
         if (in.source == Source::noise || in.breath > 0.0)
             noise_.emplace(in.noise, seed ^ 0xB7EA7Dull);
+        stereo_ = stereo();
     }
 
     bool stereo() const { return oscillators_.size() > 1 && in_.spread > 0.0; }
 
-    void next(double frequency, float& left, float& right) {
-        float mono = 0.0f;
+    // The next `count` samples at `frequency` Hz into `left` (and `right` when stereo()).
+    void fill(double frequency, float* left, float* right, int count) {
         switch (in_.source) {
         case Source::osc:
-            if (oscillators_.size() == 1) {
-                mono = oscillators_[0].next(frequency);
-            } else {
-                left = right = 0.0f;
+            std::fill(left, left + count, 0.0f);
+            if (stereo_) {
+                std::fill(right, right + count, 0.0f);
                 for (std::size_t k = 0; k < oscillators_.size(); ++k) {
-                    float v = oscillators_[k].next(frequency * detune_[k]);
-                    left += v * left_[k];
-                    right += v * right_[k];
+                    std::array<float, 64> one; // scratch: only the first `count` are used
+                    std::fill(one.begin(), one.begin() + count, 0.0f);
+                    oscillators_[k].addBlock(frequency * detune_[k], 1.0f, one.data(), count);
+                    for (int i = 0; i < count; ++i) {
+                        left[i] += one[static_cast<std::size_t>(i)] * left_[k];
+                        right[i] += one[static_cast<std::size_t>(i)] * right_[k];
+                    }
                 }
-                if (!stereo())
-                    mono = (left + right) * 0.5f;
+            } else {
+                for (std::size_t k = 0; k < oscillators_.size(); ++k)
+                    oscillators_[k].addBlock(frequency * detune_[k], 0.5f * (left_[k] + right_[k]), left, count);
             }
             if (in_.sub > 0.0)
-                mono += static_cast<float>(in_.sub) * sub_.next(frequency * 0.5);
+                addCentred(left, right, count, [&] { return static_cast<float>(in_.sub) * sub_.next(frequency * 0.5); });
             break;
         case Source::pluck:
-            mono = pluck_->next();
+            for (int i = 0; i < count; ++i)
+                left[i] = pluck_->next();
             break;
         case Source::mallet:
-            mono = mallet_->next();
+            for (int i = 0; i < count; ++i)
+                left[i] = mallet_->next();
             break;
         case Source::fm:
-            mono = fm_->next(frequency);
+            for (int i = 0; i < count; ++i)
+                left[i] = fm_->next(frequency);
             break;
         case Source::noise:
-            mono = noise_->next();
+            for (int i = 0; i < count; ++i)
+                left[i] = noise_->next();
             break;
         }
         if (in_.breath > 0.0 && in_.source != Source::noise)
-            mono += static_cast<float>(in_.breath) * noise_->next();
-        if (stereo()) { // only the sub and the breath are in `mono`: they sit in the middle
-            left += mono;
-            right += mono;
-        } else {
-            left = right = mono;
-        }
+            addCentred(left, right, count, [&] { return static_cast<float>(in_.breath) * noise_->next(); });
     }
 
 private:
+    // Adds a mono part (sub-octave, breath) in the middle of the stereo image.
+    template <typename Next> void addCentred(float* left, float* right, int count, Next next) {
+        for (int i = 0; i < count; ++i) {
+            float v = next();
+            left[i] += v;
+            if (stereo_)
+                right[i] += v;
+        }
+    }
+
     const Instrument& in_;
     std::vector<Oscillator> oscillators_;
     std::vector<double> detune_;
@@ -108,6 +121,7 @@ private:
     std::optional<Mallet> mallet_;
     std::optional<FmTone> fm_;
     std::optional<Noise> noise_;
+    bool stereo_ = false;
 };
 
 // Semitones the pitch is away from the note at `t` seconds after its start.
@@ -192,44 +206,45 @@ void renderNote(const Note& note, std::uint64_t seed, Buses& buses, long shift) 
     double frequency = note_hz;
     const bool moving_pitch = in.glide != 0.0 || in.bend != 0.0 || in.vibrato_depth > 0.0;
     const bool moving_cutoff = in.sweep_to > 0.0;
-    for (long i = 0; i < frames; ++i) {
-        if (i % CONTROL_FRAMES == 0) {
-            double t = static_cast<double>(i) / SAMPLE_RATE;
-            if (moving_pitch)
-                frequency = note_hz * std::pow(2.0, pitchOffset(in, t) / 12.0);
-            if (in.filtered && (moving_cutoff || i == 0)) {
-                double c = cutoffAt(in, note_hz, t);
-                for (int k = 0; k < stages; ++k) {
-                    filter_l[k].setCutoff(c, in.q);
-                    if (stereo)
-                        filter_r[k].setCutoff(c, in.q);
-                }
+    const float gain = static_cast<float>(amplitude);
+    // A spread source keeps its own stereo image, tilted by the pan.
+    const float side_l = stereo ? pan_l * 1.41421356f : pan_l, side_r = stereo ? pan_r * 1.41421356f : pan_r;
+    std::array<float, CONTROL_FRAMES> block_l, block_r; // filled by the source every block
+    for (long at = 0; at < frames; at += CONTROL_FRAMES) {
+        const int count = static_cast<int>(std::min<long>(CONTROL_FRAMES, frames - at));
+        const double t = static_cast<double>(at) / SAMPLE_RATE;
+        if (moving_pitch)
+            frequency = note_hz * std::pow(2.0, pitchOffset(in, t) / 12.0);
+        if (in.filtered && (moving_cutoff || at == 0)) {
+            double c = cutoffAt(in, note_hz, t);
+            for (int k = 0; k < stages; ++k) {
+                filter_l[k].setCutoff(c, in.q);
+                if (stereo)
+                    filter_r[k].setCutoff(c, in.q);
             }
         }
-        float l = 0.0f, r = 0.0f;
-        source.next(frequency, l, r);
+        float* l = block_l.data();
+        float* r = stereo ? block_r.data() : block_l.data();
+        source.fill(frequency, l, block_r.data(), count);
         if (in.filtered) {
             for (int k = 0; k < stages; ++k)
-                l = filter_l[k].process(l);
+                filter_l[k].processBlock(l, count);
             if (stereo)
                 for (int k = 0; k < stages; ++k)
-                    r = filter_r[k].process(r);
-            else
-                r = l;
+                    filter_r[k].processBlock(r, count);
         }
-        float level = static_cast<float>(amplitude) * envelope.next();
-        l *= level;
-        r *= level;
-        // A spread source keeps its own stereo image, tilted by the pan.
-        float out_l = stereo ? l * pan_l * 1.41421356f : l * pan_l;
-        float out_r = stereo ? r * pan_r * 1.41421356f : r * pan_r;
-        dry_l[i] += out_l;
-        dry_r[i] += out_r;
-        if (send_reverb > 0.0f)
-            rev[i] += (out_l + out_r) * send_reverb;
-        if (send_echo > 0.0f) {
-            echo_l[i] += out_l * send_echo;
-            echo_r[i] += out_r * send_echo;
+        for (int i = 0; i < count; ++i) {
+            const float level = gain * envelope.next();
+            const float out_l = l[i] * level * side_l, out_r = r[i] * level * side_r;
+            const std::size_t j = static_cast<std::size_t>(at + i);
+            dry_l[j] += out_l;
+            dry_r[j] += out_r;
+            if (rev != nullptr)
+                rev[j] += (out_l + out_r) * send_reverb;
+            if (echo_l != nullptr) {
+                echo_l[j] += out_l * send_echo;
+                echo_r[j] += out_r * send_echo;
+            }
         }
     }
 }
