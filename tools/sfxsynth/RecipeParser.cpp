@@ -476,6 +476,8 @@ private:
         double grid = 2;
         if (!options(w, 2, {{"grid", &grid, 1, 12}}))
             return false;
+        if (grid != static_cast<int>(grid))
+            return fail("grid is a whole number of steps per beat");
         pattern.grid = static_cast<int>(grid);
         recipe_.patterns.push_back(pattern);
         block_ = Block::pattern;

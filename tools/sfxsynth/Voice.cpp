@@ -14,11 +14,10 @@ namespace sfx {
 namespace {
 
 // Pitch and cutoff are recomputed every CONTROL_FRAMES samples; slow enough changes for that.
-constexpr int CONTROL_FRAMES = 16; // at most 64 (the size of the source's scratch block)
+constexpr int CONTROL_FRAMES = 16;
 constexpr int MAX_STAGES = 4;
 
-// The sound of one note before filter and envelope, as a left/right pair (the same value on both
-// sides unless detuned copies are spread).
+// The sound of one note before filter and envelope.
 class NoteSource {
 public:
     NoteSource(const Instrument& in, const Note& note, double frequency, std::uint64_t seed)
@@ -52,12 +51,14 @@ public:
         }
         if (in.source == Source::noise || in.breath > 0.0)
             noise_.emplace(in.noise, seed ^ 0xB7EA7Dull);
-        stereo_ = stereo();
+        stereo_ = oscillators_.size() > 1 && in.spread > 0.0;
     }
 
-    bool stereo() const { return oscillators_.size() > 1 && in_.spread > 0.0; }
+    // Whether left and right differ (spread detuned copies); otherwise only `left` is written.
+    bool stereo() const { return stereo_; }
 
-    // The next `count` samples at `frequency` Hz into `left` (and `right` when stereo()).
+    // The next `count` (at most CONTROL_FRAMES) samples at `frequency` Hz into `left`, and into
+    // `right` when stereo().
     void fill(double frequency, float* left, float* right, int count) {
         switch (in_.source) {
         case Source::osc:
@@ -65,7 +66,7 @@ public:
             if (stereo_) {
                 std::fill(right, right + count, 0.0f);
                 for (std::size_t k = 0; k < oscillators_.size(); ++k) {
-                    std::array<float, 64> one; // scratch: only the first `count` are used
+                    std::array<float, CONTROL_FRAMES> one; // scratch: only the first `count` are used
                     std::fill(one.begin(), one.begin() + count, 0.0f);
                     oscillators_[k].addBlock(frequency * detune_[k], 1.0f, one.data(), count);
                     for (int i = 0; i < count; ++i) {

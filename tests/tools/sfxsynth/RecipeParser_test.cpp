@@ -126,6 +126,7 @@ TEST(RecipeParser, ErrorsNameTheLineAndTheProblem) {
         {"kind music\nsection s\n  bars 2\n", "line 4: music needs a 'form'"},
         {"kind music\nsection s\n  bars 2\nform s t\n", "line 4: no section named 't'"},
         {"kind music\npattern p\n  steps 1 2 ~\n", "line 3: '~' is not a step"},
+        {"kind music\npattern p grid 2.5\n", "line 2: grid is a whole number"},
         {"kind music\nsection s\n  chords - C\n", "line 3: '-' repeats the bar before, but there is none"},
     };
     for (const Case& c : cases) {
