@@ -1,5 +1,7 @@
 #include "BaseScene.h"
 
+#include "GalleryScene.h"
+
 #include "config.h"
 #include "core/Director.h"
 #include "core/UserManager.h"
@@ -40,8 +42,8 @@ void BaseScene::saveCurrentUserSettings() {
 }
 
 void BaseScene::loadMainMenu() {
-    // The menu screen is a plain scene over its screen file until the menu's own scene exists.
-    auto menu = DisplayObject::make<BaseScene>();
+    // Until the menu's own scene exists, the menu screen is the gallery of the game's look and feel.
+    auto menu = DisplayObject::make<GalleryScene>();
     menu->loadFromFile("data/scenes/main_menu.sg.xml");
     Director::setScene(menu);
 }

@@ -21,7 +21,8 @@ public:
     // True while the ball is new or growing.
     bool next() const { return next_; }
 
-    // Whether `other` (the ball a line is tested for) joins a line through this ball.
+    // Whether `other` (the ball a line is tested for) joins a line through this ball. The answer
+    // depends on the other ball's type alone (the hint search relies on it).
     virtual bool matchWith(const Ball& other) const;
     // Hit by an explosion or a rocket.
     virtual void fire();

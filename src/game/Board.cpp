@@ -14,6 +14,7 @@
 #include "game/LevelFile.h"
 #include "game/RemC.h"
 #include "game/Rocket.h"
+#include "game/SpriteFileCache.h"
 #include "game/RocketBall.h"
 #include "game/Turn.h"
 #include "render/ImageData.h"
@@ -188,6 +189,7 @@ void Board::reset() {
             auto layer = DisplayObject::makeWithRect(cell->rect());
             highlights->setObject(layer, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
             layer->setEnabled(false);
+            layer->setVisible(false);
             addChild(layer);
             if (l != u'0') {
                 cell->setLocked(true);
@@ -231,14 +233,12 @@ void Board::reset() {
         current_money = tokens < 0 ? 0u : tokens > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<std::uint32_t>(tokens);
     }
 
-    setSceneText("money", KSFormat("%i", current_money));
+    setSceneNumber("money", current_money);
     setSceneValue("gold_time_progress", gold_time > play_time ? (gold_time - play_time) / gold_time : 0.0f);
     setSceneTime("gold_time_value", gold_time);
 
     time_from_last_turn = 0.0f;
 }
-
-Cell* Board::cellAtX(std::int32_t x, std::int32_t y) const { return cells ? cells->objectAtX(x, y).get() : nullptr; }
 
 Ref<Ball> Board::createBallWithType(char16_t type) {
     if (type >= u'1' && type <= u'7') {
@@ -335,6 +335,13 @@ DisplayObject* Board::highlightFor(const Cell* cell) const {
     return highlights->objectAtX(static_cast<std::int32_t>(cell->x()), static_cast<std::int32_t>(cell->y())).get();
 }
 
+void Board::addHighlightMarker(const Cell* cell, const std::string& sprite_file) {
+    if (DisplayObject* layer = highlightFor(cell)) {
+        layer->addChild(SpriteFileCache::makeSprite(KSZeroRect, sprite_file));
+        layer->setVisible(true);
+    }
+}
+
 void Board::clearHighlights() {
     highlighted_ = false;
     if (Ref<Ball> ball = hint_ball.lock()) {
@@ -350,6 +357,7 @@ void Board::clearHighlights() {
                 if (layer->hasChildren()) {
                     layer->clear();
                 }
+                layer->setVisible(false);
             }
         }
     }
@@ -405,6 +413,12 @@ DisplayObject* Board::sceneObject(const char* name) {
 void Board::setSceneText(const char* name, const std::string& text) {
     if (DisplayObject* object = sceneObject(name)) {
         object->setText(text);
+    }
+}
+
+void Board::setSceneNumber(const char* name, std::uint32_t value) {
+    if (DisplayObject* object = sceneObject(name)) {
+        object->setText(KSFormat("%i", value));
     }
 }
 

@@ -73,7 +73,7 @@ public:
     // (Re)starts the level from the level data.
     void reset() override;
     // The cell at (x, y); none outside the board or where the level has no cell.
-    Cell* cellAtX(std::int32_t x, std::int32_t y) const;
+    Cell* cellAtX(std::int32_t x, std::int32_t y) const { return cells ? cells->objectAtX(x, y).get() : nullptr; }
     // A new ball of the class the type character names; none for a character outside the ball table.
     static Ref<Ball> createBallWithType(char16_t type);
     void placeBall(const Ref<Ball>& ball, std::uint32_t x, std::uint32_t y);
@@ -95,8 +95,11 @@ public:
 
     // ---- selection and highlights (cells and balls on screen) ----
     void setSelected(const Ref<Ball>& ball);
-    // The highlight-layer object of the cell's position, or none.
+    // The highlight-layer object of the cell's position, or none. A layer is hidden while it holds no
+    // marker, so that the empty layers cost nothing per frame.
     DisplayObject* highlightFor(const Cell* cell) const;
+    // Adds a marker sprite (a path or hint marker file) to the cell's highlight layer.
+    void addHighlightMarker(const Cell* cell, const std::string& sprite_file);
     void clearHighlights();
     void highlightPlates();
     // True while a ball travels along its path (it is then the board's own child).
@@ -147,6 +150,8 @@ public:
     // ---- hints ----
     // Finds the best move of all balls and shows it; returns it (none when no move completes a line).
     Ref<Turn> findPossibleTurns();
+    // The same search without showing anything.
+    Ref<Turn> findBestTurn();
     Ref<Turn> findBestPossibleTurnFor(Ball* ball);
     void highlightTurn(const Turn& turn);
 
@@ -183,17 +188,23 @@ private:
     // Line of `ball` through `cell` along ±(dx, dy) into `out` (room for SIZE_X + SIZE_Y cells);
     // its length when three or more, else 0.
     std::size_t collectLine(Cell* cell, std::int32_t dx, std::int32_t dy, const Ball* ball, Cell** out) const;
-    // Numbers the regions of free cells (4-connected; −1 for positions that are not free), so that the
-    // hint search can tell at once that a target cannot be reached: a path exists exactly when the
-    // target's region touches the ball's cell.
-    void labelFreeRegions(std::vector<std::int16_t>& regions) const;
-    Ref<Turn> bestTurnFor(Ball* ball, const std::vector<std::int16_t>& regions);
+    // The hint search works on a snapshot of the board taken once per search (the board does not
+    // change while it runs): the regions of free cells (4-connected, numbered; −1 where not free),
+    // the grown ball and the plates of every position, and per tested ball type which positions'
+    // balls would join its line. A path exists exactly when the target's region touches the ball's
+    // cell, so only the winning move needs a path search.
+    void prepareHintSearch();
+    const std::uint8_t* matchRow(const Ball& tested);
+    // The first target in scan order with the highest value above 0 that the ball can reach; false
+    // when there is none.
+    bool bestTargetFor(const Ball& ball, std::size_t origin, std::int64_t& value, std::size_t& target);
     void advanceRockets(float dt);
     void lose();
     void drawFrame();
     // Scene lookups for the heads-up display; absent objects are skipped.
     DisplayObject* sceneObject(const char* name);
     void setSceneText(const char* name, const std::string& text);
+    void setSceneNumber(const char* name, std::uint32_t value);
     void setSceneTime(const char* name, float seconds);
     void setSceneValue(const char* name, float value);
     void startEffectOnParent(const std::string& file);
@@ -240,9 +251,13 @@ private:
         std::int32_t parent; // index into search_nodes, −1 for the start
     };
     std::vector<SearchNode> search_nodes;
-    std::vector<std::int32_t> search_open;
+    std::vector<std::uint64_t> search_open; // heap of (cost << 32 | node index)
     std::vector<std::uint8_t> search_seen;
     std::vector<std::int16_t> hint_regions;
+    std::vector<Ball*> hint_balls;
+    std::vector<std::int32_t> hint_plates;
+    std::vector<char16_t> hint_types;
+    std::vector<std::uint8_t> hint_match; // one row of SIZE_X × SIZE_Y flags per entry of hint_types
     // Working memory of the line checks.
     mutable std::vector<std::uint32_t> cell_stamps;
     mutable std::uint32_t stamp = 0;

@@ -25,7 +25,7 @@ void Board::frame(float dt) {
             time_from_last_turn = 0.0f;
         }
     }
-    setSceneText("score", KSFormat("%i", score_));
+    setSceneNumber("score", score_);
     setSceneValue("gold_time_progress", gold_time > play_time ? (gold_time - play_time) / gold_time : 0.0f);
     setSceneTime("time", play_time);
 
@@ -55,7 +55,7 @@ void Board::lose() {
     if (Scene* s = scene()) {
         s->callOperation(endless_ ? "lose_endless" : "lose");
     }
-    setSceneText(endless_ ? "final_endless_score" : "final_score", KSFormat("%i", score_));
+    setSceneNumber(endless_ ? "final_endless_score" : "final_score", score_);
     sendPlayingStat(false);
     if (endless_) {
         setSceneTime("final_endless_time", play_time);
@@ -82,7 +82,7 @@ void Board::checkWin() {
     if (Scene* s = scene()) {
         s->callOperation("win");
     }
-    setSceneText("final_score", KSFormat("%i", score_));
+    setSceneNumber("final_score", score_);
     setSceneTime("final_time", play_time);
 
     float bonus_time = 0.0f;
@@ -93,9 +93,9 @@ void Board::checkWin() {
     }
     current_money += bonus_money;
     setSceneTime("bonus_time", bonus_time);
-    setSceneText("level_money", KSFormat("%i", level_money));
-    setSceneText("bonus_money", KSFormat("%i", bonus_money));
-    setSceneText("total_level_money", KSFormat("%i", bonus_money + level_money));
+    setSceneNumber("level_money", level_money);
+    setSceneNumber("bonus_money", bonus_money);
+    setSceneNumber("total_level_money", bonus_money + level_money);
 
     if (!cheat_) {
         sendPlayingStat(true);

@@ -118,7 +118,7 @@ bool Board::removeLines() {
         cascade_ = 0;
     }
 
-    setSceneText("money", KSFormat("%i", current_money));
+    setSceneNumber("money", current_money);
     clearHighlights();
     checkWin();
     return n != 0;

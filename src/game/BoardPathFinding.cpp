@@ -7,9 +7,13 @@
 //
 // The search keeps its nodes in plain reusable arrays rather than in lists of node objects: a position
 // enters the open list at most once and never again once closed, so a per-position flag answers
-// "is there a node here in the open or closed list" exactly as a scan of both lists would.
+// "is there a node here in the open or closed list" exactly as a scan of both lists would. Nodes join
+// the open list in the order they are made, so "the first node in list order with the lowest cost" is
+// the node with the lowest (cost, creation number): the open list is a heap on that pair.
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "config.h"
 #include "game/Board.h"
@@ -68,16 +72,11 @@ Ref<Path> Board::findPath(const Cell* start, const Cell* finish) {
     search_seen[static_cast<std::size_t>(sy) * SIZE_X + static_cast<std::size_t>(sx)] = 1;
 
     static constexpr std::int32_t kSteps[4][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}}; // up, left, right, down
+    const std::greater<std::uint64_t> later;
     while (!search_open.empty()) {
-        // The first open node with the lowest cost.
-        std::size_t best = 0;
-        for (std::size_t i = 1; i < search_open.size(); ++i) {
-            if (search_nodes[static_cast<std::size_t>(search_open[i])].cost <
-                search_nodes[static_cast<std::size_t>(search_open[best])].cost) {
-                best = i;
-            }
-        }
-        const std::int32_t current_index = search_open[best];
+        std::pop_heap(search_open.begin(), search_open.end(), later);
+        const auto current_index = static_cast<std::int32_t>(search_open.back() & 0xFFFFFFFFu);
+        search_open.pop_back();
         const SearchNode current = search_nodes[static_cast<std::size_t>(current_index)];
         if (current.x == ex && current.y == ey) {
             auto path = Path::init();
@@ -92,7 +91,6 @@ Ref<Path> Board::findPath(const Cell* start, const Cell* finish) {
             }
             return path;
         }
-        search_open.erase(search_open.begin() + static_cast<std::ptrdiff_t>(best));
         search_seen[static_cast<std::size_t>(current.y) * SIZE_X + static_cast<std::size_t>(current.x)] = 2;
 
         for (const auto& step : kSteps) {
@@ -108,7 +106,8 @@ Ref<Path> Board::findPath(const Cell* start, const Cell* finish) {
             seen = 1;
             const std::int32_t cost = current.cost + 1 + std::abs(ny - ey) + std::abs(nx - ex);
             search_nodes.push_back({static_cast<std::int16_t>(nx), static_cast<std::int16_t>(ny), cost, current_index});
-            search_open.push_back(static_cast<std::int32_t>(search_nodes.size()) - 1);
+            search_open.push_back(static_cast<std::uint64_t>(cost) << 32 | (search_nodes.size() - 1));
+            std::push_heap(search_open.begin(), search_open.end(), later);
         }
     }
     return nullptr;

@@ -168,9 +168,7 @@ void Cell::mouseEnter() {
             if (Ref<Path> path = board_->findPath(from, this)) {
                 board_->clearHighlights();
                 for (const Ref<Cell>& step : path->cells()) {
-                    if (DisplayObject* layer = board_->highlightFor(step.get())) {
-                        layer->addChild(SpriteFileCache::makeSprite(KSZeroRect, "data/gfx/board/path.sprite.xml"));
-                    }
+                    board_->addHighlightMarker(step.get(), "data/gfx/board/path.sprite.xml");
                 }
             } else if (!ball_) {
                 Scene* s = scene();

@@ -1,29 +1,28 @@
-// The real game driven headless by a script, as a player would play it.
+// The real game driven headless by scripts, as a player would play it. Screenshots go to the build's
+// "shots" folder.
 
 #include <SDL_image.h>
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "core/KSFile.h"
 #include "support/Process.h"
 #include "support/TestSupport.h"
 
 namespace {
-std::string readScript(const std::string& name, const std::string& shot) {
-    std::FILE* f = std::fopen((std::string(QM_E2E_SCRIPTS) + "/" + name).c_str(), "r");
-    std::string text;
-    char buffer[4096];
-    std::size_t n;
-    while (f != nullptr && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        text.append(buffer, n);
+// Runs a script from tests/e2e/scripts with "SHOTS" standing for the shots folder; returns the output lines.
+std::vector<std::string> drive(const std::string& name, const TempDir& home) {
+    std::string text = KSReadFile(std::string(QM_E2E_SCRIPTS) + "/" + name).value_or("");
+    KSCreateDirectories(QM_SHOTS_DIR);
+    for (std::size_t at = text.find("SHOTS"); at != std::string::npos; at = text.find("SHOTS", at)) {
+        text.replace(at, 5, QM_SHOTS_DIR);
     }
-    if (f != nullptr) {
-        std::fclose(f);
-    }
-    std::size_t at = text.find("SHOT");
-    if (at != std::string::npos) {
-        text.replace(at, 4, shot);
-    }
-    return text;
+    std::string script = home.file(name);
+    EXPECT_EQ(KSWriteFileAtomically(script, text), "");
+    ProcessResult run = runProcess(std::string(QM_STAGE_DIR) + "/quillmoor-drive", {script}, QM_STAGE_DIR,
+                                   {"XDG_DATA_HOME=" + home.path()});
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return outputLines(run.out);
 }
 
 std::uint32_t pixelOf(SDL_Surface* s, int x, int y) {
@@ -34,37 +33,69 @@ std::uint32_t pixelOf(SDL_Surface* s, int x, int y) {
     SDL_GetRGB(raw, s->format, &r, &g, &b);
     return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
 }
+
+std::string field(const std::string& json, const std::string& key) {
+    std::size_t at = json.find("\"" + key + "\": ");
+    if (at == std::string::npos) {
+        return {};
+    }
+    at += key.size() + 4;
+    std::size_t end = json[at] == '"'   ? json.find('"', at + 1) + 1
+                      : json[at] == '[' ? json.find(']', at) + 1
+                                        : json.find_first_of(",}", at);
+    return json.substr(at, end - at);
+}
 } // namespace
 
-TEST(Drive, DemonstrationScreenPopupOpensAndCloses) {
+TEST(Drive, DemoPopupOpensAndCloses) {
     TempDir home;
-    std::string shot = home.file("popup.png");
-    std::string script = home.file("demo.drive");
-    {
-        std::FILE* f = std::fopen(script.c_str(), "w");
-        std::fputs(readScript("demo.drive", shot).c_str(), f);
-        std::fclose(f);
-    }
-    ProcessResult run = runProcess(std::string(QM_STAGE_DIR) + "/quillmoor-drive", {script}, QM_STAGE_DIR,
-                                   {"XDG_DATA_HOME=" + home.path()});
-    ASSERT_EQ(run.exit_code, 0) << run.out;
-    std::vector<std::string> lines = outputLines(run.out);
-    ASSERT_EQ(lines.size(), 7u) << run.out;
-    EXPECT_EQ(lines[0], R"({"class": "BaseScene", "state": "default", "popup": null, "queue": []})");
-    EXPECT_NE(lines[1].find(R"("name": "ball", "class": "Sprite")"), std::string::npos) << lines[1];
-    EXPECT_EQ(lines[2], R"({"class": "BaseScene", "state": "default", "popup": "data/partials/demo_popup.xml", "queue": []})");
-    EXPECT_EQ(lines[3], "{\"shot\": \"" + shot + "\", \"width\": 1024, \"height\": 768}");
+    std::vector<std::string> lines = drive("demo.drive", home);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], R"({"class": "GalleryScene", "state": "default", "popup": null, "queue": []})");
+    EXPECT_EQ(field(lines[1], "popup"), R"("data/partials/demo_popup.xml")");
+    EXPECT_EQ(field(lines[2], "rect"), "[262, 234, 500, 300]"); // slid in to its place
+    EXPECT_EQ(field(lines[3], "width"), "1024");
     EXPECT_EQ(lines[4], lines[0]); // closed and removed
     EXPECT_EQ(lines[5], R"({"error": "unknown command: bogus"})");
     EXPECT_EQ(lines[6], R"({"error": "no object named nothing"})");
 
-    SDL_Surface* picture = IMG_Load(shot.c_str());
+    SDL_Surface* picture = IMG_Load((std::string(QM_SHOTS_DIR) + "/demo_popup.png").c_str());
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->w, 1024);
     EXPECT_EQ(picture->h, 768);
-    // The popup's box (cream) over the dimmed sky; its close button (green) at its foot.
-    EXPECT_EQ(pixelOf(picture, 512, 300), 0xF3E7CFu);
-    EXPECT_EQ(pixelOf(picture, 512, 464), 0x7D8F5Au);
-    EXPECT_EQ(pixelOf(picture, 20, 20), 0x637A7Du); // 9fc4c9 under black at alpha 0x60
+    EXPECT_EQ(pixelOf(picture, 512, 300), 0xF3E7CFu); // the popup's cream box
+    EXPECT_EQ(pixelOf(picture, 512, 464), 0x7D8F5Au); // its close button
     SDL_FreeSurface(picture);
+}
+
+TEST(Drive, GalleryPagesAndControlsWorkAsAPlayerUsesThem) {
+    TempDir home;
+    std::vector<std::string> lines = drive("gallery.drive", home);
+    std::vector<std::string> echoes;
+    std::string typed;
+    for (const std::string& line : lines) {
+        ASSERT_EQ(line.find("error"), std::string::npos) << line;
+        if (field(line, "name") == R"("echo")") {
+            echoes.push_back(field(line, "text"));
+        }
+        if (field(line, "name") == R"("demo_input")") {
+            typed = field(line, "text");
+        }
+    }
+    EXPECT_EQ(echoes, (std::vector<std::string>{
+                          R"("The button was clicked.")",
+                          R"("The box is checked.")",
+                          R"("The slider stands at 75 %.")",
+                          R"("The slider stands at 100 %.")",
+                          R"("Chosen from the list: Bracken")",
+                          R"("Hello, ZoëЮлия!")",
+                      }));
+    EXPECT_EQ(typed, R"("ZoëЮлия")"); // letters of any script; the space is refused
+    for (const char* shot : {"gallery_hub", "gallery_balls", "gallery_balls_hint", "gallery_balls_selected",
+                             "gallery_balls_new", "gallery_board", "gallery_kit", "gallery_type", "gallery_controls"}) {
+        SDL_Surface* picture = IMG_Load((std::string(QM_SHOTS_DIR) + "/" + shot + ".png").c_str());
+        ASSERT_NE(picture, nullptr) << shot;
+        EXPECT_EQ(picture->w, 1024) << shot;
+        SDL_FreeSurface(picture);
+    }
 }

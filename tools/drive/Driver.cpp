@@ -108,6 +108,18 @@ bool Driver::execute(const std::string& line) {
         }
         return true;
     }
+    if (command == "drag") {
+        float coordinates[4];
+        std::istringstream all(rest);
+        for (float& c : coordinates) {
+            if (!(all >> c)) {
+                error("drag needs X1 Y1 X2 Y2");
+                return true;
+            }
+        }
+        drag(coordinates[0], coordinates[1], coordinates[2], coordinates[3]);
+        return true;
+    }
     if (command == "key") {
         if (!key(a)) {
             error("unknown key: " + a);
@@ -176,20 +188,39 @@ void Driver::moveTo(float x, float y) {
     frames(1);
 }
 
+namespace {
+void pushButton(float x, float y, int button, bool down) {
+    KSPoint window = ren2win(KSMakePoint(x, y));
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.type = event.type;
+    event.button.button = static_cast<Uint8>(button);
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = static_cast<Uint16>(std::lround(std::max(0.0f, window.x)));
+    event.button.y = static_cast<Uint16>(std::lround(std::max(0.0f, window.y)));
+    SDL_PushEvent(&event);
+}
+} // namespace
+
 void Driver::click(float x, float y, int button) {
     moveTo(x, y);
-    KSPoint window = ren2win(KSMakePoint(x, y));
-    for (Uint8 type : {Uint8(SDL_MOUSEBUTTONDOWN), Uint8(SDL_MOUSEBUTTONUP)}) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.type = type;
-        event.button.button = static_cast<Uint8>(button);
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = static_cast<Uint16>(std::lround(std::max(0.0f, window.x)));
-        event.button.y = static_cast<Uint16>(std::lround(std::max(0.0f, window.y)));
-        SDL_PushEvent(&event);
-        frames(1);
+    pushButton(x, y, button, true);
+    frames(1);
+    pushButton(x, y, button, false);
+    frames(1);
+}
+
+void Driver::drag(float x1, float y1, float x2, float y2) {
+    moveTo(x1, y1);
+    pushButton(x1, y1, SDL_BUTTON_LEFT, true);
+    frames(1);
+    const int steps = 10;
+    for (int i = 1; i <= steps; ++i) {
+        const float f = static_cast<float>(i) / steps;
+        moveTo(x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
     }
+    pushButton(x2, y2, SDL_BUTTON_LEFT, false);
+    frames(1);
 }
 
 bool Driver::key(const std::string& spec) {

@@ -5,6 +5,7 @@
 //   wait SECONDS            run frames of 1/60 s for that much game time
 //   move X Y | move @NAME   pointer motion to a scene point / the centre of a named object
 //   click …, rclick …       motion, then left / right button down and up
+//   drag X1 Y1 X2 Y2        left button down at the first point, motion in steps to the second, up there
 //   key NAME                key down and up by SDL key name ("escape", "f4", "return", "a"), optionally
 //                           with modifiers: "alt+return", "ctrl+a", "shift+tab", "meta+q"
 //   type TEXT               the characters of TEXT as key presses with their Unicode values
@@ -35,6 +36,7 @@ private:
     bool pointAt(const std::string& where1, const std::string& where2, float& x, float& y);
     void moveTo(float x, float y);
     void click(float x, float y, int button);
+    void drag(float x1, float y1, float x2, float y2);
     bool key(const std::string& spec);
     void type(const std::string& text);
     void shot(const std::string& file);
