@@ -1,11 +1,14 @@
 // Timings of the board: the hint search (`findPossibleTurns`), the path search (`findPath`) and the
 // headless runner replaying moves. Plain wall-clock timers; results go to standard output.
 //
-//   quillmoor-board-bench [GAME_ROOT [LEVEL_FILE]]
+//   quillmoor-board-bench [GAME_ROOT [LEVEL_FILE [SCRIPT_OUT]]]
 //
+// The runner part sets the director up as quillmoor-sim does, QUILLMOOR_SIM_RENDER=none included.
 // GAME_ROOT (default: the working directory) holds data/ with the ball and cell sprite files; the
 // runner part plays LEVEL_FILE (relative to GAME_ROOT) with a simple bot that takes the hint when
-// there is one and otherwise the first possible move, restarting the level whenever it is lost.
+// there is one and otherwise the first possible move, restarting the level whenever it is lost. The
+// move commands of the first game are written to SCRIPT_OUT when given, so that the runner program
+// itself can be timed on them: `quillmoor-sim LEVEL_FILE < SCRIPT_OUT`.
 
 #include <unistd.h>
 
@@ -70,32 +73,44 @@ int countBalls(const Board& board) {
     return n;
 }
 
-// Microseconds per findPossibleTurns call on the board.
-double timeHintSearch(Board& board, int calls) {
-    double total = 0.0;
+// Microseconds per findPossibleTurns call on the board (with the hint shown), and per search alone.
+// Each is the fastest of `calls` calls: the machine is shared, and the fastest run is the one that
+// was not interrupted.
+struct HintTimes {
+    double full = 0.0;
+    double search = 0.0;
+};
+HintTimes timeHintSearch(Board& board, int calls) {
+    HintTimes t{1e9, 1e9};
     for (int i = 0; i < calls; ++i) {
-        const auto start = Clock::now();
+        auto start = Clock::now();
         Ref<Turn> turn = board.findPossibleTurns();
-        total += secondsSince(start);
+        t.full = std::min(t.full, secondsSince(start) * 1e6);
         turn = nullptr;
         KSDrainReleaseList();
+        start = Clock::now();
+        turn = board.findBestTurn();
+        t.search = std::min(t.search, secondsSince(start) * 1e6);
     }
-    return total / calls * 1e6;
+    return t;
 }
 
-// Nanoseconds per findPath call.
+// Nanoseconds per findPath call: the fastest of ten rounds of `calls` calls.
 double timePath(Board& board, int x1, int y1, int x2, int y2, int calls, std::uint32_t* steps) {
     Cell* from = board.cellAtX(x1, y1);
     Cell* to = board.cellAtX(x2, y2);
-    const auto start = Clock::now();
-    std::uint32_t total = 0;
-    for (int i = 0; i < calls; ++i) {
-        Ref<Path> path = board.findPath(from, to);
-        total += path ? path->stepsCount() : 0;
+    double best = 1e30;
+    for (int round = 0; round < 10; ++round) {
+        const auto start = Clock::now();
+        std::uint32_t total = 0;
+        for (int i = 0; i < calls; ++i) {
+            Ref<Path> path = board.findPath(from, to);
+            total += path ? path->stepsCount() : 0;
+        }
+        best = std::min(best, secondsSince(start) / calls * 1e9);
+        *steps = total / static_cast<std::uint32_t>(calls);
     }
-    const double ns = secondsSince(start) / calls * 1e9;
-    *steps = total / static_cast<std::uint32_t>(calls);
-    return ns;
+    return best;
 }
 
 // Ball characters for a full board: colour (x + 3y) mod 7 never puts two equal balls next to each
@@ -103,7 +118,7 @@ double timePath(Board& board, int x1, int y1, int x2, int y2, int calls, std::ui
 char patternBall(std::uint32_t x, std::uint32_t y) { return static_cast<char>('1' + (x + 3 * y) % 7); }
 
 void hintBenchmarks(const std::string& folder) {
-    std::printf("findPossibleTurns (microseconds per call)\n");
+    std::printf("findPossibleTurns (microseconds per call: the whole call with the hint shown / the search alone)\n");
     struct Case {
         std::string name;
         std::string balls;
@@ -145,11 +160,12 @@ void hintBenchmarks(const std::string& folder) {
     }
     for (const Case& c : cases) {
         Ref<Board> board = loadBoard(writeLevel(folder, "case", c.balls));
-        std::printf("  %-52s balls %3d: %8.1f\n", c.name.c_str(), countBalls(*board), timeHintSearch(*board, 200));
+        const HintTimes t = timeHintSearch(*board, 200);
+        std::printf("  %-52s balls %3d: %8.1f / %6.1f\n", c.name.c_str(), countBalls(*board), t.full, t.search);
     }
 
     // The worst of many random boards.
-    double worst = 0.0;
+    HintTimes worst;
     std::string worst_name;
     std::uint32_t seed = 12345;
     auto next = [&seed]() {
@@ -166,14 +182,15 @@ void hintBenchmarks(const std::string& folder) {
             }
         }
         Ref<Board> board = loadBoard(writeLevel(folder, "random", balls));
-        const double us = timeHintSearch(*board, 5);
-        if (us > worst) {
-            worst = us;
+        const HintTimes t = timeHintSearch(*board, 20);
+        if (t.search > worst.search) {
+            worst = t;
             worst_name = "fill " + std::to_string(fill) + "%, " + std::to_string(colours) + " colours, " +
                          std::to_string(countBalls(*board)) + " balls after its lines went";
         }
     }
-    std::printf("  %-52s          %8.1f  (%s)\n", "worst of 300 random boards", worst, worst_name.c_str());
+    std::printf("  %-52s          %8.1f / %6.1f  (%s)\n", "worst search of 300 random boards", worst.full, worst.search,
+                worst_name.c_str());
 }
 
 void pathBenchmarks(const std::string& folder) {
@@ -181,9 +198,9 @@ void pathBenchmarks(const std::string& folder) {
     std::uint32_t steps = 0;
     {
         Ref<Board> board = loadBoard(writeLevel(folder, "empty", std::string(SIZE_X * SIZE_Y, '0')));
-        double ns = timePath(*board, 0, 0, 16, 8, 200000, &steps);
+        double ns = timePath(*board, 0, 0, 16, 8, 20000, &steps);
         std::printf("  %-52s steps %3u: %8.0f\n", "empty board, corner to corner", steps, ns);
-        ns = timePath(*board, 16, 8, 0, 0, 200000, &steps);
+        ns = timePath(*board, 16, 8, 0, 0, 20000, &steps);
         std::printf("  %-52s steps %3u: %8.0f\n", "empty board, back", steps, ns);
     }
     {
@@ -198,9 +215,9 @@ void pathBenchmarks(const std::string& folder) {
             }
         }
         Ref<Board> board = loadBoard(writeLevel(folder, "maze", maze));
-        double ns = timePath(*board, 0, 0, 16, 8, 50000, &steps);
+        double ns = timePath(*board, 0, 0, 16, 8, 5000, &steps);
         std::printf("  %-52s steps %3u: %8.0f\n", "serpentine maze, through every column", steps, ns);
-        ns = timePath(*board, 0, 0, 15, 8, 50000, &steps); // a wall cell: no path after a full search
+        ns = timePath(*board, 0, 0, 15, 8, 5000, &steps); // a wall cell: no path after a full search
         std::printf("  %-52s steps %3u: %8.0f\n", "serpentine maze, unreachable target", steps, ns);
     }
 }
@@ -210,7 +227,11 @@ protected:
     int overflow(int c) override { return c; }
 };
 
-void runnerBenchmark(const std::string& level) {
+void runnerBenchmark(const std::string& level, const std::string& script_out) {
+    std::ofstream script;
+    if (!script_out.empty()) {
+        script.open(script_out);
+    }
     NullBuffer null_buffer;
     std::ostream null_out(&null_buffer);
     const int goal = 1000;
@@ -251,6 +272,9 @@ void runnerBenchmark(const std::string& level) {
             const auto before = Clock::now();
             simulator.execute(command);
             frames_time += secondsSince(before);
+            if (games == 1 && script.is_open()) {
+                script << command << "\n";
+            }
             moves += 1;
             accepted_this_game += 1;
         }
@@ -270,6 +294,7 @@ void runnerBenchmark(const std::string& level) {
 int main(int argc, char** argv) {
     const std::string root = argc > 1 ? argv[1] : ".";
     const std::string level = argc > 2 ? argv[2] : "";
+    const std::string script_out = argc > 3 ? argv[3] : "";
     if (::chdir(root.c_str()) != 0) {
         std::fprintf(stderr, "cannot enter %s\n", root.c_str());
         return 2;
@@ -287,8 +312,9 @@ int main(int argc, char** argv) {
     hintBenchmarks(folder);
     pathBenchmarks(folder);
     if (!level.empty()) {
-        Director::openOffscreenWindow(KSMakeSize(1024.0f, 768.0f), false);
-        runnerBenchmark(level);
+        const char* render_choice = std::getenv("QUILLMOOR_SIM_RENDER");
+        Simulator::prepareDirector(render_choice == nullptr || std::string(render_choice) != "none");
+        runnerBenchmark(level, script_out);
     }
     Director::shutdown();
     std::error_code ignored;
