@@ -85,8 +85,8 @@ void Board::buildFrameSet() {
 
 void Board::drawFrame() {
     Render* r = render().get();
-    if (r == nullptr || !framemap) {
-        return;
+    if (r == nullptr || r->isSimulating() || !framemap) {
+        return; // nothing would be drawn
     }
     r->push();
     r->translate(rect().origin);

@@ -13,12 +13,13 @@ namespace {
 const std::string kLevels = QM_LEVEL_FIXTURES;
 
 // Runs quillmoor-sim in the fixture game root with `script` on its standard input; its output lines.
-std::vector<std::string> runSim(const std::string& level, const std::string& script, int* exit_code = nullptr) {
+std::vector<std::string> runSim(const std::string& level, const std::string& script, int* exit_code = nullptr,
+                                const std::string& environment = "") {
     TempDir dir;
     const std::string input = dir.file("input.txt");
     std::ofstream(input) << script;
-    const std::string command = std::string("cd '") + QM_GAME_ROOT + "' && '" + QM_SIM + "' '" + level + "' < '" +
-                                input + "' 2>/dev/null";
+    const std::string command = std::string("cd '") + QM_GAME_ROOT + "' && " + environment + " '" + QM_SIM + "' '" +
+                                level + "' < '" + input + "' 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::vector<std::string> lines;
     if (pipe == nullptr) {
@@ -147,8 +148,11 @@ TEST(QuillmoorSim, RandomGameIsDeterministicAndConsistent) {
     }
     const std::vector<std::string> first = runSim(kLevels + "/sim_random.plist.xml", script);
     const std::vector<std::string> second = runSim(kLevels + "/sim_random.plist.xml", script);
+    const std::vector<std::string> unrendered =
+        runSim(kLevels + "/sim_random.plist.xml", script, nullptr, "QUILLMOOR_SIM_RENDER=none");
     ASSERT_EQ(first.size(), 81u);
     EXPECT_EQ(first, second);
+    EXPECT_EQ(first, unrendered) << "the same game without a renderer";
 
     EXPECT_EQ(field(first[0], "turn"), "1");
     EXPECT_EQ(count(field(first[0], "balls"), '0') + 6, 153) << "six initial balls, grown";
@@ -160,15 +164,16 @@ TEST(QuillmoorSim, RandomGameIsDeterministicAndConsistent) {
         ASSERT_NE(field(line, "rejected"), "") << line;
         const int moves = std::stoi(field(line, "moves"));
         if (field(line, "rejected") == "true") {
-            EXPECT_EQ(field(line, "balls"), field(first[i - 2], "balls").empty() ? field(line, "balls")
-                                                                                    : field(line, "balls"));
+            // A refused move changes nothing: the same grids as the last state line before it.
+            const std::string& before = first[i - 2];
+            EXPECT_EQ(field(line, "balls"), field(before, "balls")) << i;
+            EXPECT_EQ(field(line, "next"), field(before, "next")) << i;
             EXPECT_EQ(moves, previous_moves);
         } else {
             ++accepted;
             EXPECT_EQ(moves, previous_moves + 1) << line;
         }
         previous_moves = moves;
-        // Every cell holds at most what the grids say: a grown ball or nothing where there is no cell.
         EXPECT_EQ(field(line, "balls").size(), 155u);
     }
     EXPECT_GT(accepted, 5);
@@ -179,11 +184,7 @@ TEST(QuillmoorSim, AMissingLevelGivesAnEmptyBoardAndNoArgumentsAUsageError) {
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(count(field(out[0], "plates"), '-'), 153);
     EXPECT_EQ(field(out[2], "rejected"), "true");
-    int code = 0;
-    const std::vector<std::string> none = runSim("", "", &code);
-    (void)none;
-    int usage = 0;
-    std::string command = std::string("'") + QM_SIM + "' > /dev/null 2>&1";
-    usage = std::system(command.c_str());
+    const std::string command = std::string("'") + QM_SIM + "' > /dev/null 2>&1";
+    const int usage = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(usage), 2);
 }

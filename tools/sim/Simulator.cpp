@@ -1,6 +1,7 @@
 #include "Simulator.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "game/LevelFile.h"
 #include "game/Path.h"
 #include "game/Turn.h"
+#include "render/GraphicsDevice.h"
+#include "render/Render.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -39,6 +42,22 @@ bool parseInt(const std::string& text, int& value) {
 const char* boolText(bool value) { return value ? "true" : "false"; }
 
 } // namespace
+
+void Simulator::prepareDirector(bool with_renderer) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    GraphicsDevice::setDefaultPacing(false);
+    Director::setSize(KSMakeSize(1024.0f, 768.0f));
+    if (with_renderer) {
+        Director::openOffscreenWindow(KSMakeSize(1024.0f, 768.0f), false);
+        if (Render* r = Director::render().get()) {
+            r->setSimulate(true);
+        }
+    }
+    Director::muteSound(true);
+    Director::setFixedFrameTime(kFrameSeconds);
+    Director::startLoop();
+}
 
 void Simulator::start(const std::string& level_file) {
     scene_ = KSMake<Scene>();

@@ -29,6 +29,12 @@ public:
 
     explicit Simulator(std::ostream& out) : out(out) {}
 
+    // Sets the director up as the runner uses it: no window, the renderer on the null device in
+    // simulate mode (nothing is drawn), audio muted, a fixed frame time of 1/60 s. Without the renderer
+    // the display objects skip their drawing bookkeeping altogether, which makes the frames about
+    // twice as fast; the game's rules run the same either way.
+    static void prepareDirector(bool with_renderer = true);
+
     // Makes the scene and the board, loads the level, runs it until idle and prints the first state line.
     void start(const std::string& level_file);
     // Runs commands until "quit" or the end of the input.

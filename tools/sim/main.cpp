@@ -2,8 +2,9 @@
 // (see Simulator.h). Its working directory is a game root holding data/. Standard output carries only
 // the JSON lines; the log goes to standard error.
 //
-// No window is opened: the renderer runs on the null device (nothing is drawn), audio is muted and the
-// frame time is a fixed 1/60 s. The player profiles of a private, temporary folder are used, so a run
+// No window is opened: the renderer runs on the null device in simulate mode (nothing is drawn), audio
+// is muted and the frame time is a fixed 1/60 s. With QUILLMOOR_SIM_RENDER=none in the environment the
+// runner works without a renderer at all, about twice as fast, with the same results. The player profiles of a private, temporary folder are used, so a run
 // never reads or writes the real players' files.
 
 #include <unistd.h>
@@ -19,7 +20,6 @@
 #include "core/Director.h"
 #include "core/KSLog.h"
 #include "game/Board.h"
-#include "render/GraphicsDevice.h"
 
 namespace {
 
@@ -60,15 +60,9 @@ int main(int argc, char** argv) {
     std::setvbuf(stderr, log_buffer, _IOFBF, sizeof log_buffer);
     KSSetLogHook([](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); });
 
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     PrivateUserFolder users;
-    GraphicsDevice::setDefaultPacing(false);
-    Director::setSize(KSMakeSize(1024.0f, 768.0f));
-    Director::openOffscreenWindow(KSMakeSize(1024.0f, 768.0f), false);
-    Director::muteSound(true);
-    Director::setFixedFrameTime(Simulator::kFrameSeconds);
-    Director::startLoop();
+    const char* render_choice = std::getenv("QUILLMOOR_SIM_RENDER");
+    Simulator::prepareDirector(render_choice == nullptr || std::string(render_choice) != "none");
 
     {
         Simulator simulator(std::cout);
