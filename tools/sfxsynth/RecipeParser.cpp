@@ -590,7 +590,7 @@ private:
         if (!channels_set_)
             r.channels = music ? 2 : 1;
         if (!loudness_set_)
-            r.loudness = music ? -24.0 : -20.0;
+            r.loudness = music ? -26.0 : -20.0;
         if (!music) {
             if (r.notes.empty())
                 return failAt(line_, "an effect needs at least one 'note' or 'arp'");

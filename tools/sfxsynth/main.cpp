@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         return measure(argc - 2, argv + 2);
     if (argc < 3)
         return usage();
-    float quality = 0.35f;
+    float quality = 0.4f;
     bool verbose = false;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quality") == 0 && i + 1 < argc)

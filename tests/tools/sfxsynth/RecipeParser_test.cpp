@@ -82,7 +82,7 @@ TEST(RecipeParser, ReadsMusic) {
     r = parseRecipe(fixed, &error);
     ASSERT_TRUE(r.has_value()) << error;
     EXPECT_EQ(r->channels, 2);        // music defaults to stereo …
-    EXPECT_DOUBLE_EQ(r->loudness, -24.0); // … and to the music loudness
+    EXPECT_DOUBLE_EQ(r->loudness, -26.0); // … and to the music loudness
     const Pattern& p = r->patterns[0];
     EXPECT_EQ(p.grid, 4);
     ASSERT_EQ(p.steps.size(), 8u); // "|" is only for the eye
