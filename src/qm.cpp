@@ -83,6 +83,9 @@ void startGame() {
     log_file.open(log_filename, std::ios::out | std::ios::trunc | std::ios::binary);
     KSSetLogHook(printf_handler);
 
+    // Diagnostics: a crash leaves its backtrace in the log.
+    os::installCrashHandler(log_filename);
+
     windowSize = KSMakeSize(1024.0f, 768.0f);
     Director::setSize(windowSize);
 

@@ -1,6 +1,10 @@
 #include "platform/OSServices.h"
 
 #include <cctype>
+#include <csignal>
+#include <cstring>
+#include <execinfo.h>
+#include <fcntl.h>
 #include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
@@ -74,6 +78,53 @@ bool openAddress(const std::string& address) {
         }
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+namespace {
+int crash_log_fd = -1;
+
+void writeAll(int fd, const char* text) {
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        ssize_t n = ::write(fd, text, left);
+        if (n <= 0) {
+            return;
+        }
+        text += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+void onCrash(int signal) {
+    // Only async-signal-safe calls here: write, backtrace_symbols_fd (its buffers were made at install).
+    if (crash_log_fd >= 0) {
+        writeAll(crash_log_fd, "\n*** crash: ");
+        writeAll(crash_log_fd, strsignal(signal));
+        writeAll(crash_log_fd, "; backtrace:\n");
+        void* frames[64];
+        int count = ::backtrace(frames, 64);
+        ::backtrace_symbols_fd(frames, count, crash_log_fd);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+} // namespace
+
+void installCrashHandler(const std::string& log_path) {
+    if (crash_log_fd >= 0) {
+        ::close(crash_log_fd);
+    }
+    crash_log_fd = ::open(log_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // backtrace() loads its unwinder on first use: do that now, not inside the handler.
+    void* warm_up[1];
+    ::backtrace(warm_up, 1);
+    struct sigaction action {};
+    action.sa_handler = onCrash;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 } // namespace os

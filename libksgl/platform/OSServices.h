@@ -20,4 +20,8 @@ std::string userLanguage();
 // returns at once. False when the opener could not be started.
 bool openAddress(const std::string& address);
 
+// On a crash (segmentation fault, abort, bus error, arithmetic or illegal instruction) writes a line
+// naming the signal and a backtrace to the file at `log_path` (appended), then lets the crash go on.
+void installCrashHandler(const std::string& log_path);
+
 } // namespace os
