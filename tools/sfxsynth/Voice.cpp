@@ -16,6 +16,7 @@ namespace {
 // Pitch and cutoff are recomputed every CONTROL_FRAMES samples; slow enough changes for that.
 constexpr int CONTROL_FRAMES = 16;
 constexpr int MAX_STAGES = 4;
+constexpr long CUT_FADE_FRAMES = 256;
 
 // The sound of one note before filter and envelope.
 class NoteSource {
@@ -180,7 +181,8 @@ void renderNote(const Note& note, std::uint64_t seed, Buses& buses, long shift) 
     const Instrument& in = *note.instrument;
     long start = secondsToFrames(std::max(0.0, note.time)) + shift;
     long total = static_cast<long>(buses.dry.frames());
-    long frames = std::min(noteFrames(note), total - start);
+    const long natural = noteFrames(note);
+    long frames = std::min(natural, total - start);
     if (frames <= 0)
         return;
 
@@ -204,6 +206,10 @@ void renderNote(const Note& note, std::uint64_t seed, Buses& buses, long shift) 
     float* echo_r = send_echo > 0.0f ? buses.echo.data(1) + start : nullptr;
     bool stereo = source.stereo();
 
+    // A string or bar that has rung out before its envelope ends is at −60 dB there; its last few
+    // milliseconds still ramp down so nothing steps. (Where the buses end, the file's own fade or
+    // the loop fold takes over.)
+    const long fade_from = natural < envelope.lengthInFrames() ? std::max(0L, natural - CUT_FADE_FRAMES) : natural;
     double frequency = note_hz;
     const bool moving_pitch = in.glide != 0.0 || in.bend != 0.0 || in.vibrato_depth > 0.0;
     const bool moving_cutoff = in.sweep_to > 0.0;
@@ -235,7 +241,9 @@ void renderNote(const Note& note, std::uint64_t seed, Buses& buses, long shift) 
                     filter_r[k].processBlock(r, count);
         }
         for (int i = 0; i < count; ++i) {
-            const float level = gain * envelope.next();
+            float level = gain * envelope.next();
+            if (at + i >= fade_from) // cut short before the envelope's end: ramp out instead of stepping
+                level *= static_cast<float>(natural - (at + i)) / static_cast<float>(natural - fade_from + 1);
             const float out_l = l[i] * level * side_l, out_r = r[i] * level * side_r;
             const std::size_t j = static_cast<std::size_t>(at + i);
             dry_l[j] += out_l;

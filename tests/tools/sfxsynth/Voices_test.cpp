@@ -8,9 +8,11 @@
 
 #include "Dsp.h"
 #include "FmTone.h"
+#include "Instrument.h"
 #include "Mallet.h"
 #include "Noise.h"
 #include "Oscillator.h"
+#include "Voice.h"
 
 namespace sfx {
 namespace {
@@ -146,6 +148,30 @@ TEST(Noise, SameSeedSameNoiseAndBounded) {
         EXPECT_TRUE(differs);
         EXPECT_LT(std::fabs(mean / n), 0.05) << "colour " << static_cast<int>(color);
     }
+}
+
+TEST(Voice, RungOutNoteEndsWithoutAStep) {
+    // A string whose envelope would hold it for 2 s, but which has rung out (−60 dB) after 0.3 s:
+    // the voice stops there, and its very last samples ramp to nothing rather than stop at −60 dB.
+    Instrument string;
+    string.source = Source::pluck;
+    string.pluck.decay = 0.3;
+    string.envelope = {0.001, 0.0, 1.0, 2.0, 4.0};
+    Note note;
+    note.length = 1.0;
+    note.pitch = 57;
+    note.instrument = &string;
+    const long frames = noteFrames(note);
+    EXPECT_EQ(frames, secondsToFrames(0.3) + 1);
+    Buses buses(static_cast<std::size_t>(SAMPLE_RATE), false, false);
+    renderNote(note, 1, buses);
+    float loudest = 0.0f, last = 0.0f;
+    for (long i = 0; i < frames; ++i)
+        loudest = std::max(loudest, std::fabs(buses.dry.at(0, static_cast<std::size_t>(i))));
+    for (long i = frames - 4; i < frames; ++i)
+        last = std::max(last, std::fabs(buses.dry.at(0, static_cast<std::size_t>(i))));
+    EXPECT_LT(last, loudest * 1e-4f);
+    EXPECT_EQ(buses.dry.at(0, static_cast<std::size_t>(frames)), 0.0f);
 }
 
 TEST(FmTone, RatioOneKeepsThePitch) {
