@@ -115,10 +115,13 @@ double timePath(Board& board, int x1, int y1, int x2, int y2, int calls, std::ui
 
 // Ball characters for a full board: colour (x + 3y) mod 7 never puts two equal balls next to each
 // other in any of the four line directions, so the board holds no line.
-char patternBall(std::uint32_t x, std::uint32_t y) { return static_cast<char>('1' + (x + 3 * y) % 7); }
+char patternBall(std::uint32_t x, std::uint32_t y) {
+    return static_cast<char>('1' + (x + 3 * y) % 7);
+}
 
 void hintBenchmarks(const std::string& folder) {
-    std::printf("findPossibleTurns (microseconds per call: the whole call with the hint shown / the search alone)\n");
+    std::printf(
+        "findPossibleTurns (microseconds per call: the whole call with the hint shown / the search alone)\n");
     struct Case {
         std::string name;
         std::string balls;
@@ -161,7 +164,8 @@ void hintBenchmarks(const std::string& folder) {
     for (const Case& c : cases) {
         Ref<Board> board = loadBoard(writeLevel(folder, "case", c.balls));
         const HintTimes t = timeHintSearch(*board, 200);
-        std::printf("  %-52s balls %3d: %8.1f / %6.1f\n", c.name.c_str(), countBalls(*board), t.full, t.search);
+        std::printf("  %-52s balls %3d: %8.1f / %6.1f\n", c.name.c_str(), countBalls(*board), t.full,
+                    t.search);
     }
 
     // The worst of many random boards.
@@ -173,7 +177,7 @@ void hintBenchmarks(const std::string& folder) {
         return seed >> 8;
     };
     for (int sample = 0; sample < 300; ++sample) {
-        const std::uint32_t fill = 20 + next() % 78;  // percent
+        const std::uint32_t fill = 20 + next() % 78; // percent
         const std::uint32_t colours = 1 + next() % 7;
         std::string balls(SIZE_X * SIZE_Y, '0');
         for (char& b : balls) {
@@ -189,8 +193,8 @@ void hintBenchmarks(const std::string& folder) {
                          std::to_string(countBalls(*board)) + " balls after its lines went";
         }
     }
-    std::printf("  %-52s          %8.1f / %6.1f  (%s)\n", "worst search of 300 random boards", worst.full, worst.search,
-                worst_name.c_str());
+    std::printf("  %-52s          %8.1f / %6.1f  (%s)\n", "worst search of 300 random boards", worst.full,
+                worst.search, worst_name.c_str());
 }
 
 void pathBenchmarks(const std::string& folder) {
@@ -248,20 +252,23 @@ void runnerBenchmark(const std::string& level, const std::string& script_out) {
         while (moves < goal && board.levelEnd() == Board::LevelEnd::None) {
             std::string command;
             if (Ref<Turn> turn = board.findPossibleTurns()) {
-                command = "move " + std::to_string(turn->fromCell()->x()) + " " + std::to_string(turn->fromCell()->y()) +
-                          " " + std::to_string(turn->toCell()->x()) + " " + std::to_string(turn->toCell()->y());
+                command = "move " + std::to_string(turn->fromCell()->x()) + " " +
+                          std::to_string(turn->fromCell()->y()) + " " + std::to_string(turn->toCell()->x()) +
+                          " " + std::to_string(turn->toCell()->y());
             } else {
                 // The first ball that can go somewhere, to the farthest cell it can reach.
                 for (std::uint32_t i = 0; i < SIZE_X * SIZE_Y && command.empty(); ++i) {
-                    Cell* from = board.cellAtX(static_cast<std::int32_t>(i % SIZE_X), static_cast<std::int32_t>(i / SIZE_X));
+                    Cell* from = board.cellAtX(static_cast<std::int32_t>(i % SIZE_X),
+                                               static_cast<std::int32_t>(i / SIZE_X));
                     if (from == nullptr || from->ball() == nullptr) {
                         continue;
                     }
                     for (std::uint32_t j = SIZE_X * SIZE_Y; j-- > 0 && command.empty();) {
-                        Cell* to = board.cellAtX(static_cast<std::int32_t>(j % SIZE_X), static_cast<std::int32_t>(j / SIZE_X));
+                        Cell* to = board.cellAtX(static_cast<std::int32_t>(j % SIZE_X),
+                                                 static_cast<std::int32_t>(j / SIZE_X));
                         if (to != nullptr && to->ball() == nullptr && board.findPath(from, to)) {
-                            command = "move " + std::to_string(from->x()) + " " + std::to_string(from->y()) + " " +
-                                      std::to_string(to->x()) + " " + std::to_string(to->y());
+                            command = "move " + std::to_string(from->x()) + " " + std::to_string(from->y()) +
+                                      " " + std::to_string(to->x()) + " " + std::to_string(to->y());
                         }
                     }
                 }
@@ -285,7 +292,8 @@ void runnerBenchmark(const std::string& level, const std::string& script_out) {
     }
     const double total = secondsSince(start);
     std::printf("quillmoor-sim runner, %s\n", level.c_str());
-    std::printf("  %d moves in %d games: %.3f s in all (%.0f moves/s); the move commands alone %.3f s (%.0f moves/s)\n",
+    std::printf("  %d moves in %d games: %.3f s in all (%.0f moves/s); the move commands alone %.3f s (%.0f "
+                "moves/s)\n",
                 moves, games, total, moves / total, frames_time, moves / frames_time);
 }
 

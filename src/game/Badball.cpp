@@ -1,3 +1,5 @@
 #include "game/Badball.h"
 
-bool Badball::matchWith(const Ball&) const { return false; }
+bool Badball::matchWith(const Ball&) const {
+    return false;
+}

@@ -16,7 +16,9 @@ void Ball::initWithType(char16_t type) {
     setState("new");
 }
 
-bool Ball::matchWith(const Ball& other) const { return type_ == other.type_; }
+bool Ball::matchWith(const Ball& other) const {
+    return type_ == other.type_;
+}
 
 void Ball::fire() {}
 
@@ -68,10 +70,18 @@ void Ball::frame(float dt) {
     }
 }
 
-void Ball::loadFromFile(const std::string& path) { SpriteFileCache::load(*this, path); }
+void Ball::loadFromFile(const std::string& path) {
+    SpriteFileCache::load(*this, path);
+}
 
-Board* Ball::board() const { return getParentOfClass<Board>(); }
+Board* Ball::board() const {
+    return getParentOfClass<Board>();
+}
 
-Cell* Ball::cell() const { return dynamic_cast<Cell*>(parent()); }
+Cell* Ball::cell() const {
+    return dynamic_cast<Cell*>(parent());
+}
 
-std::string Ball::description() const { return KSFormat("<Ball %c%s>", type_, next_ ? " new" : ""); }
+std::string Ball::description() const {
+    return KSFormat("<Ball %c%s>", type_, next_ ? " new" : "");
+}

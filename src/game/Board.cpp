@@ -14,8 +14,8 @@
 #include "game/LevelFile.h"
 #include "game/RemC.h"
 #include "game/Rocket.h"
-#include "game/SpriteFileCache.h"
 #include "game/RocketBall.h"
+#include "game/SpriteFileCache.h"
 #include "game/Turn.h"
 #include "render/ImageData.h"
 #include "render/Render.h"
@@ -28,7 +28,9 @@ Board::PlayingStatHook& statHook() {
 }
 } // namespace
 
-void Board::setPlayingStatHook(PlayingStatHook hook) { statHook() = std::move(hook); }
+void Board::setPlayingStatHook(PlayingStatHook hook) {
+    statHook() = std::move(hook);
+}
 
 Board::Board() = default;
 
@@ -37,7 +39,8 @@ Board::~Board() {
     if (cells) {
         for (std::uint32_t x = 0; x < cells->width(); ++x) {
             for (std::uint32_t y = 0; y < cells->height(); ++y) {
-                if (const Ref<Cell>& cell = cells->objectAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) {
+                if (const Ref<Cell>& cell =
+                        cells->objectAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) {
                     cell->detachFromBoard();
                 }
             }
@@ -67,8 +70,8 @@ void Board::init() {
     freeze_ = 0;
     balls_cache.clear();
     if (Render* r2 = render().get()) {
-        static const char* const board_files[] = {"data/gfx/board/board_01.png", "data/gfx/board/board_02.png",
-                                                  "data/gfx/board/board_03.png"};
+        static const char* const board_files[] = {
+            "data/gfx/board/board_01.png", "data/gfx/board/board_02.png", "data/gfx/board/board_03.png"};
         for (std::size_t i = 0; i < board_images.size(); ++i) {
             board_images[i] = r2->loadImage(board_files[i]);
         }
@@ -119,7 +122,9 @@ const PlistDictionary& Board::options() const {
     return dictionary ? *dictionary : none;
 }
 
-std::int32_t Board::intOption(const char* key) const { return LevelFile::intValue(options().get(key)); }
+std::int32_t Board::intOption(const char* key) const {
+    return LevelFile::intValue(options().get(key));
+}
 
 void Board::reset() {
     cheat_ = false;
@@ -143,7 +148,8 @@ void Board::reset() {
     if (cells) {
         for (std::uint32_t x = 0; x < cells->width(); ++x) {
             for (std::uint32_t y = 0; y < cells->height(); ++y) {
-                if (const Ref<Cell>& cell = cells->objectAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) {
+                if (const Ref<Cell>& cell =
+                        cells->objectAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) {
                     cell->detachFromBoard();
                 }
             }
@@ -204,9 +210,10 @@ void Board::reset() {
     }
     for (std::uint32_t i = 0; i < SIZE_X + 2; ++i) {
         for (std::uint32_t j = 0; j < SIZE_Y + 2; ++j) {
-            const KSRect r = KSMakeRect((static_cast<float>(i) - 1.0f) * CELL_W, (static_cast<float>(j) - 1.0f) * CELL_H,
-                                        CELL_W, CELL_H);
-            framemap->setObject(FrameSet::initWithRect(r, images), static_cast<std::int32_t>(i), static_cast<std::int32_t>(j));
+            const KSRect r = KSMakeRect((static_cast<float>(i) - 1.0f) * CELL_W,
+                                        (static_cast<float>(j) - 1.0f) * CELL_H, CELL_W, CELL_H);
+            framemap->setObject(FrameSet::initWithRect(r, images), static_cast<std::int32_t>(i),
+                                static_cast<std::int32_t>(j));
         }
     }
     buildFrameSet();
@@ -230,7 +237,9 @@ void Board::reset() {
     current_money = 0;
     if (PlistDictionaryRef user = UserManager::selectedUser()) {
         const std::int64_t tokens = user->get("tokens").intValue();
-        current_money = tokens < 0 ? 0u : tokens > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<std::uint32_t>(tokens);
+        current_money = tokens < 0              ? 0u
+                        : tokens > 0xFFFFFFFFll ? 0xFFFFFFFFu
+                                                : static_cast<std::uint32_t>(tokens);
     }
 
     setSceneNumber("money", current_money);
@@ -272,7 +281,8 @@ Ref<Ball> Board::createBallWithType(char16_t type) {
     case u'e':
     case u'f':
     case u'g': {
-        static const char16_t colours[5][2] = {{u'1', u'1'}, {u'2', u'7'}, {u'3', u'6'}, {u'4', u'4'}, {u'5', u'5'}};
+        static const char16_t colours[5][2] = {
+            {u'1', u'1'}, {u'2', u'7'}, {u'3', u'6'}, {u'4', u'4'}, {u'5', u'5'}};
         const auto* pair = colours[type - u'c'];
         auto ball = KSMake<RemC>();
         ball->initWithType(type, pair[0], pair[1]);
@@ -310,7 +320,9 @@ void Board::addMoney(std::uint32_t amount) {
     level_money += amount;
 }
 
-void Board::freeze() { freeze_ += 2; }
+void Board::freeze() {
+    freeze_ += 2;
+}
 
 void Board::setSelected(const Ref<Ball>& ball) {
     KSLog("setSelected");
@@ -320,7 +332,8 @@ void Board::setSelected(const Ref<Ball>& ball) {
     KSReleaseLater(std::move(selected_));
     selected_ = ball;
     if (ball) {
-        startEffect("data/effects/move_start.xml", KSMakePoint(rect().size.width * 0.5f, rect().size.height * 0.5f));
+        startEffect("data/effects/move_start.xml",
+                    KSMakePoint(rect().size.width * 0.5f, rect().size.height * 0.5f));
     }
     clearHighlights();
     if (selected_) {
@@ -332,7 +345,8 @@ DisplayObject* Board::highlightFor(const Cell* cell) const {
     if (cell == nullptr || !highlights) {
         return nullptr;
     }
-    return highlights->objectAtX(static_cast<std::int32_t>(cell->x()), static_cast<std::int32_t>(cell->y())).get();
+    return highlights->objectAtX(static_cast<std::int32_t>(cell->x()), static_cast<std::int32_t>(cell->y()))
+        .get();
 }
 
 void Board::addHighlightMarker(const Cell* cell, const std::string& sprite_file) {
@@ -353,7 +367,8 @@ void Board::clearHighlights() {
     }
     for (std::uint32_t x = 0; x < SIZE_X; ++x) {
         for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
-            if (DisplayObject* layer = highlights->objectAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)).get()) {
+            if (DisplayObject* layer =
+                    highlights->objectAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)).get()) {
                 if (layer->hasChildren()) {
                     layer->clear();
                 }

@@ -73,7 +73,9 @@ public:
     // (Re)starts the level from the level data.
     void reset() override;
     // The cell at (x, y); none outside the board or where the level has no cell.
-    Cell* cellAtX(std::int32_t x, std::int32_t y) const { return cells ? cells->objectAtX(x, y).get() : nullptr; }
+    Cell* cellAtX(std::int32_t x, std::int32_t y) const {
+        return cells ? cells->objectAtX(x, y).get() : nullptr;
+    }
     // A new ball of the class the type character names; none for a character outside the ball table.
     static Ref<Ball> createBallWithType(char16_t type);
     void placeBall(const Ref<Ball>& ball, std::uint32_t x, std::uint32_t y);
@@ -114,7 +116,8 @@ public:
     Ref<Path> findPath(const Cell* start, const Cell* finish);
     bool spaceIsBlocked(std::int32_t x, std::int32_t y) const;
     // The first node of the list at (x, y), or none.
-    static PathFindNode* nodeInArray(const std::vector<Ref<PathFindNode>>& list, std::int32_t x, std::int32_t y);
+    static PathFindNode* nodeInArray(const std::vector<Ref<PathFindNode>>& list, std::int32_t x,
+                                     std::int32_t y);
     // The first node with the smallest cost, or none for an empty list.
     static PathFindNode* lowestCostNodeInArray(const std::vector<Ref<PathFindNode>>& list);
 

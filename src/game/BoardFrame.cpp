@@ -106,7 +106,8 @@ void Board::drawFrame() {
     }
     for (std::uint32_t x = 0; x < framemap->width(); ++x) {
         for (std::uint32_t y = 0; y < framemap->height(); ++y) {
-            if (const FrameSet* set = framemap->objectAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)).get()) {
+            if (const FrameSet* set =
+                    framemap->objectAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)).get()) {
                 set->draw();
             }
         }

@@ -35,13 +35,15 @@ std::uint64_t entriesForWeight(float p) { // see Board::weightEntries
 
 // The weighted type list, kept as runs of equal entries rather than spelled out entry by entry.
 struct TypeRun {
-    char16_t type; // first character of the key, 0 for an empty key
+    char16_t type;     // first character of the key, 0 for an empty key
     std::uint64_t end; // one past the run's last index in the list
 };
 
 } // namespace
 
-std::uint64_t Board::weightEntries(float weight) { return entriesForWeight(weight); }
+std::uint64_t Board::weightEntries(float weight) {
+    return entriesForWeight(weight);
+}
 
 void Board::generateNewBalls(bool resultative) {
     if (freeze_ > 0) {

@@ -27,7 +27,8 @@ void Board::prepareHintSearch() {
     hint_types.clear();
     hint_match.clear();
     for (std::size_t i = 0; i < area; ++i) {
-        if (const Cell* cell = cellAtX(static_cast<std::int32_t>(i % SIZE_X), static_cast<std::int32_t>(i / SIZE_X))) {
+        if (const Cell* cell =
+                cellAtX(static_cast<std::int32_t>(i % SIZE_X), static_cast<std::int32_t>(i / SIZE_X))) {
             hint_balls[i] = cell->ball();
             hint_plates[i] = cell->plates();
         }
@@ -83,7 +84,8 @@ const std::uint8_t* Board::matchRow(const Ball& tested) {
     return row;
 }
 
-bool Board::bestTargetFor(const Ball& ball, std::size_t origin, std::int64_t& best_value, std::size_t& best_target) {
+bool Board::bestTargetFor(const Ball& ball, std::size_t origin, std::int64_t& best_value,
+                          std::size_t& best_target) {
     const std::uint8_t* match = matchRow(ball);
     const auto width = static_cast<std::int32_t>(SIZE_X);
     const auto height = static_cast<std::int32_t>(SIZE_Y);
@@ -142,7 +144,8 @@ bool Board::bestTargetFor(const Ball& ball, std::size_t origin, std::int64_t& be
             if (value <= best_value) {
                 continue;
             }
-            if (region != reachable[0] && region != reachable[1] && region != reachable[2] && region != reachable[3]) {
+            if (region != reachable[0] && region != reachable[1] && region != reachable[2] &&
+                region != reachable[3]) {
                 continue; // no path
             }
             best_value = value;
@@ -164,9 +167,12 @@ Ref<Turn> Board::findBestPossibleTurnFor(Ball* ball) {
     if (!bestTargetFor(*ball, origin->y() * SIZE_X + origin->x(), value, target)) {
         return nullptr;
     }
-    Cell* to = cellAtX(static_cast<std::int32_t>(target % SIZE_X), static_cast<std::int32_t>(target / SIZE_X));
+    Cell* to =
+        cellAtX(static_cast<std::int32_t>(target % SIZE_X), static_cast<std::int32_t>(target / SIZE_X));
     Ref<Path> path = findPath(origin, to);
-    return path ? Turn::initFrom(origin->self<Cell>(), to->self<Cell>(), path, static_cast<std::uint32_t>(value)) : nullptr;
+    return path ? Turn::initFrom(origin->self<Cell>(), to->self<Cell>(), path,
+                                 static_cast<std::uint32_t>(value))
+                : nullptr;
 }
 
 Ref<Turn> Board::findPossibleTurns() {
@@ -203,9 +209,11 @@ Ref<Turn> Board::findBestTurn() {
     }
     Ref<Turn> best;
     if (best_from != nullptr) {
-        Cell* to = cellAtX(static_cast<std::int32_t>(best_target % SIZE_X), static_cast<std::int32_t>(best_target / SIZE_X));
+        Cell* to = cellAtX(static_cast<std::int32_t>(best_target % SIZE_X),
+                           static_cast<std::int32_t>(best_target / SIZE_X));
         if (Ref<Path> path = findPath(best_from, to)) {
-            best = Turn::initFrom(best_from->self<Cell>(), to->self<Cell>(), path, static_cast<std::uint32_t>(best_value));
+            best = Turn::initFrom(best_from->self<Cell>(), to->self<Cell>(), path,
+                                  static_cast<std::uint32_t>(best_value));
         }
     }
     return best;

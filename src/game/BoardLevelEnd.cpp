@@ -106,7 +106,8 @@ void Board::checkWin() {
                                                                   : PlistValue::makeDictionary();
         const PlistDictionaryRef& best_times = times.asDictionary();
         const PlistValue* entry = best_times->find(filename_);
-        if (entry == nullptr || entry->intValue() == 0 || static_cast<double>(entry->intValue()) > play_time) {
+        if (entry == nullptr || entry->intValue() == 0 ||
+            static_cast<double>(entry->intValue()) > play_time) {
             best_times->set(filename_, PlistValue(static_cast<long long>(std::trunc(play_time))));
         }
         user->set("best_times", times);

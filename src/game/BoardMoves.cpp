@@ -10,7 +10,8 @@
 #include "scene/Scene.h"
 
 namespace {
-constexpr std::int32_t kDirections[4][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}}; // vertical, diagonal, horizontal, anti-diagonal
+constexpr std::int32_t kDirections[4][2] = {
+    {0, 1}, {1, 1}, {1, 0}, {1, -1}}; // vertical, diagonal, horizontal, anti-diagonal
 constexpr std::size_t kLineRoom = 64; // longer than any line on a 17 × 9 board
 } // namespace
 
@@ -33,7 +34,8 @@ void Board::onMoveEnd() {
     }
 }
 
-std::size_t Board::collectLine(Cell* cell, std::int32_t dx, std::int32_t dy, const Ball* ball, Cell** out) const {
+std::size_t Board::collectLine(Cell* cell, std::int32_t dx, std::int32_t dy, const Ball* ball,
+                               Cell** out) const {
     if (cell == nullptr || ball == nullptr) {
         return 0;
     }
@@ -124,7 +126,9 @@ bool Board::removeLines() {
     return n != 0;
 }
 
-void Board::removeBallAt(Cell* cell) { removeBallAt(cell, 1); }
+void Board::removeBallAt(Cell* cell) {
+    removeBallAt(cell, 1);
+}
 
 void Board::removeBallAt(Cell* cell, std::uint32_t multiplier) {
     if (cell == nullptr) {

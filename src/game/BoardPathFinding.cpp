@@ -21,7 +21,8 @@
 #include "game/PathFindNode.h"
 
 bool Board::spaceIsBlocked(std::int32_t x, std::int32_t y) const {
-    if (x < 0 || y < 0 || static_cast<std::uint32_t>(x) >= SIZE_X || static_cast<std::uint32_t>(y) >= SIZE_Y) {
+    if (x < 0 || y < 0 || static_cast<std::uint32_t>(x) >= SIZE_X ||
+        static_cast<std::uint32_t>(y) >= SIZE_Y) {
         return true;
     }
     const Cell* cell = cellAtX(x, y);
@@ -96,16 +97,19 @@ Ref<Path> Board::findPath(const Cell* start, const Cell* finish) {
         for (const auto& step : kSteps) {
             const std::int32_t nx = current.x + step[0];
             const std::int32_t ny = current.y + step[1];
-            if (nx < 0 || ny < 0 || static_cast<std::uint32_t>(nx) >= SIZE_X || static_cast<std::uint32_t>(ny) >= SIZE_Y) {
+            if (nx < 0 || ny < 0 || static_cast<std::uint32_t>(nx) >= SIZE_X ||
+                static_cast<std::uint32_t>(ny) >= SIZE_Y) {
                 continue;
             }
-            std::uint8_t& seen = search_seen[static_cast<std::size_t>(ny) * SIZE_X + static_cast<std::size_t>(nx)];
+            std::uint8_t& seen =
+                search_seen[static_cast<std::size_t>(ny) * SIZE_X + static_cast<std::size_t>(nx)];
             if (seen != 0 || spaceIsBlocked(nx, ny)) {
                 continue;
             }
             seen = 1;
             const std::int32_t cost = current.cost + 1 + std::abs(ny - ey) + std::abs(nx - ex);
-            search_nodes.push_back({static_cast<std::int16_t>(nx), static_cast<std::int16_t>(ny), cost, current_index});
+            search_nodes.push_back(
+                {static_cast<std::int16_t>(nx), static_cast<std::int16_t>(ny), cost, current_index});
             search_open.push_back(static_cast<std::uint64_t>(cost) << 32 | (search_nodes.size() - 1));
             std::push_heap(search_open.begin(), search_open.end(), later);
         }

@@ -52,8 +52,8 @@ void Board::startRocketAt(const Cell* cell, std::int32_t vx, std::int32_t vy) {
     if (cell == nullptr) {
         return;
     }
-    rockets_.push_back(
-        Rocket::initWithX(static_cast<std::int32_t>(cell->x()), static_cast<std::int32_t>(cell->y()), vx, vy));
+    rockets_.push_back(Rocket::initWithX(static_cast<std::int32_t>(cell->x()),
+                                         static_cast<std::int32_t>(cell->y()), vx, vy));
 }
 
 void Board::removeColor(char16_t colour, char16_t colour2, Cell*) {

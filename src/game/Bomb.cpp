@@ -3,9 +3,13 @@
 #include "game/Board.h"
 #include "game/Cell.h"
 
-bool Bomb::matchWith(const Ball&) const { return false; }
+bool Bomb::matchWith(const Ball&) const {
+    return false;
+}
 
-void Bomb::onMoveEnd() { fire(); }
+void Bomb::onMoveEnd() {
+    fire();
+}
 
 void Bomb::fire() {
     Board* b = board();

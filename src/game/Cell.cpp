@@ -16,8 +16,9 @@ constexpr float kStepSeconds = 0.03f; // travel time of a ball from one cell to 
 }
 
 void Cell::initWithX(std::uint32_t x, std::uint32_t y, Board* board, std::int32_t plates) {
-    Sprite::initWithRect(KSMakeRect(static_cast<float>(x) * CELL_W, static_cast<float>(y) * CELL_H, CELL_W, CELL_H),
-                         "data/gfx/board/grid.sprite.xml");
+    Sprite::initWithRect(
+        KSMakeRect(static_cast<float>(x) * CELL_W, static_cast<float>(y) * CELL_H, CELL_W, CELL_H),
+        "data/gfx/board/grid.sprite.xml");
     x_ = x;
     y_ = y;
     board_ = board;
@@ -228,4 +229,6 @@ void Cell::buttonUp(int code, KSPoint point) {
     ball->setEnabled(false);
 }
 
-void Cell::loadFromFile(const std::string& path) { SpriteFileCache::load(*this, path); }
+void Cell::loadFromFile(const std::string& path) {
+    SpriteFileCache::load(*this, path);
+}

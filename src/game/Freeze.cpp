@@ -3,7 +3,9 @@
 #include "game/Board.h"
 #include "game/Cell.h"
 
-bool Freeze::matchWith(const Ball&) const { return false; }
+bool Freeze::matchWith(const Ball&) const {
+    return false;
+}
 
 void Freeze::onMoveEnd() {
     Board* b = board();

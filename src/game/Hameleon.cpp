@@ -1,3 +1,5 @@
 #include "game/Hameleon.h"
 
-bool Hameleon::matchWith(const Ball& other) const { return other.type() <= u'8'; }
+bool Hameleon::matchWith(const Ball& other) const {
+    return other.type() <= u'8';
+}

@@ -72,7 +72,9 @@ void dropNonTypeKeys(const PlistValue& table) {
 
 } // namespace
 
-PlistDictionaryRef LevelFile::read(const std::string& path) { return PropertyList::readDictionary(path); }
+PlistDictionaryRef LevelFile::read(const std::string& path) {
+    return PropertyList::readDictionary(path);
+}
 
 std::int32_t LevelFile::intValue(const PlistValue& value) {
     const std::int64_t v = value.intValue();
@@ -85,7 +87,9 @@ std::int32_t LevelFile::intValue(const PlistValue& value) {
     return static_cast<std::int32_t>(v);
 }
 
-float LevelFile::floatValue(const PlistValue& value) { return value.floatValue(); }
+float LevelFile::floatValue(const PlistValue& value) {
+    return value.floatValue();
+}
 
 std::u16string LevelFile::gridString(const PlistValue& value) {
     if (const std::string* text = value.asString()) {
@@ -122,8 +126,8 @@ std::string LevelFile::utf8(char16_t ch) {
     return out;
 }
 
-bool LevelFile::write(const std::string& path, const PlistDictionaryRef& root, const std::vector<CellData>& grid,
-                      const std::string& loaded_text) {
+bool LevelFile::write(const std::string& path, const PlistDictionaryRef& root,
+                      const std::vector<CellData>& grid, const std::string& loaded_text) {
     if (!root) {
         return false;
     }

@@ -42,6 +42,6 @@ public:
     // Writes the level (see above) to `path`. `grid` holds SIZE_X × SIZE_Y positions row-major (missing
     // ones count as no cell); `loaded_text` is the file's text as it was loaded. The root dictionary is
     // changed in place. False when the file could not be written (the previous file is then intact).
-    static bool write(const std::string& path, const PlistDictionaryRef& root, const std::vector<CellData>& grid,
-                      const std::string& loaded_text);
+    static bool write(const std::string& path, const PlistDictionaryRef& root,
+                      const std::vector<CellData>& grid, const std::string& loaded_text);
 };

@@ -2,7 +2,9 @@
 
 #include "game/Cell.h"
 
-void Path::addStep(Ref<Cell> cell) { cells_.push_front(std::move(cell)); }
+void Path::addStep(Ref<Cell> cell) {
+    cells_.push_front(std::move(cell));
+}
 
 Ref<Cell> Path::popStep() {
     if (cells_.empty()) {

@@ -9,9 +9,13 @@ void RemC::initWithType(char16_t type, char16_t colour, char16_t colour2) {
     ball_type2 = colour2;
 }
 
-bool RemC::matchWith(const Ball&) const { return false; }
+bool RemC::matchWith(const Ball&) const {
+    return false;
+}
 
-void RemC::onMoveEnd() { fire(); }
+void RemC::onMoveEnd() {
+    fire();
+}
 
 void RemC::fire() {
     Board* b = board();

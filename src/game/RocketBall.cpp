@@ -3,9 +3,13 @@
 #include "game/Board.h"
 #include "game/Cell.h"
 
-bool RocketBall::matchWith(const Ball&) const { return false; }
+bool RocketBall::matchWith(const Ball&) const {
+    return false;
+}
 
-void RocketBall::onMoveEnd() { fire(); }
+void RocketBall::onMoveEnd() {
+    fire();
+}
 
 void RocketBall::fire() {
     Board* b = board();

@@ -23,7 +23,9 @@ Ref<XMLElement> cached(const std::string& relative_path) {
 }
 } // namespace
 
-const XMLElement& SpriteFileCache::root(const std::string& relative_path) { return *cached(relative_path); }
+const XMLElement& SpriteFileCache::root(const std::string& relative_path) {
+    return *cached(relative_path);
+}
 
 void SpriteFileCache::load(Sprite& sprite, const std::string& relative_path) {
     Ref<XMLElement> keep = cached(relative_path); // alive even if the cache is cleared meanwhile
@@ -38,4 +40,6 @@ Ref<Sprite> SpriteFileCache::makeSprite(const KSRect& rect, const std::string& r
     return sprite;
 }
 
-void SpriteFileCache::clear() { files().clear(); }
+void SpriteFileCache::clear() {
+    files().clear();
+}

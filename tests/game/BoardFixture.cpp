@@ -21,7 +21,8 @@ std::string gridRows(std::initializer_list<std::string_view> rows) {
 }
 
 std::string levelText(const LevelSpec& spec) {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>options</key>\n<dict>\n";
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+                       "version=\"1.0\">\n<dict>\n<key>options</key>\n<dict>\n";
     text += "<key>map</key><string>" + spec.map + "</string>\n";
     if (!spec.balls.empty()) {
         text += "<key>preplaced_balls</key><string>" + spec.balls + "</string>\n";
@@ -109,7 +110,8 @@ void BoardTest::frames(int count) {
 
 KSPoint BoardTest::cellPoint(int x, int y) const {
     const KSPoint origin = board->position();
-    return KSMakePoint(origin.x + (static_cast<float>(x) + 0.5f) * CELL_W, origin.y + (static_cast<float>(y) + 0.5f) * CELL_H);
+    return KSMakePoint(origin.x + (static_cast<float>(x) + 0.5f) * CELL_W,
+                       origin.y + (static_cast<float>(y) + 0.5f) * CELL_H);
 }
 
 void BoardTest::click(int x, int y) {
@@ -129,7 +131,8 @@ bool BoardTest::move(int x1, int y1, int x2, int y2) {
 
 std::vector<std::string> BoardTest::takeEffects() {
     std::vector<std::string> names;
-    for (DisplayObject* holder : {static_cast<DisplayObject*>(scene.get()), static_cast<DisplayObject*>(board.get())}) {
+    for (DisplayObject* holder :
+         {static_cast<DisplayObject*>(scene.get()), static_cast<DisplayObject*>(board.get())}) {
         if (holder == nullptr) {
             continue;
         }

@@ -23,10 +23,24 @@ TEST_F(BoardModel, CreateBallWithTypeFollowsTheTypeTable) {
         char16_t colour2 = u'0';
     };
     const Case cases[] = {
-        {u'1', "Ball"}, {u'7', "Ball"}, {u'8', "Hameleon"}, {u'9', "Bomb"}, {u'a', "Badball"}, {u'b', "Freeze"},
-        {u'c', "RemC", u'1', u'1'}, {u'd', "RemC", u'2', u'7'}, {u'e', "RemC", u'3', u'6'},
-        {u'f', "RemC", u'4', u'4'}, {u'g', "RemC", u'5', u'5'}, {u'h', "RocketBall"}, {u'k', "RocketBall"},
-        {u'0', ""}, {u'l', ""}, {u'#', ""}, {u'Z', ""}, {u'\u00E9', ""},
+        {u'1', "Ball"},
+        {u'7', "Ball"},
+        {u'8', "Hameleon"},
+        {u'9', "Bomb"},
+        {u'a', "Badball"},
+        {u'b', "Freeze"},
+        {u'c', "RemC", u'1', u'1'},
+        {u'd', "RemC", u'2', u'7'},
+        {u'e', "RemC", u'3', u'6'},
+        {u'f', "RemC", u'4', u'4'},
+        {u'g', "RemC", u'5', u'5'},
+        {u'h', "RocketBall"},
+        {u'k', "RocketBall"},
+        {u'0', ""},
+        {u'l', ""},
+        {u'#', ""},
+        {u'Z', ""},
+        {u'\u00E9', ""},
     };
     for (const Case& c : cases) {
         Ref<Ball> ball = Board::createBallWithType(c.type);
@@ -120,9 +134,9 @@ TEST_F(BoardModel, ShortGridStringsArePaddedAndLongOnesCut) {
 }
 
 TEST_F(BoardModel, AMissingOrBrokenFileGivesAnEmptyEndlessBoard) {
-    for (const std::string& content : {std::string(), std::string("<plist><dict><key>options</key>"),
-                                       std::string("not xml at all"),
-                                       std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>")}) {
+    for (const std::string& content :
+         {std::string(), std::string("<plist><dict><key>options</key>"), std::string("not xml at all"),
+          std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>")}) {
         board = DisplayObject::make<Board>();
         scene->addChild(board);
         const std::string path = dir.file("broken.plist.xml");
@@ -150,16 +164,32 @@ TEST_F(BoardModel, BadOptionValuesNeitherCrashNorHang) {
         std::string delays;
     };
     const Case cases[] = {
-        {"huge counts", {{"balls", "<integer>1000</integer>"}, {"rballs", "<string>99999999999</string>"},
-                         {"initial_balls", "<integer>2000000000</integer>"}, {"colors", "<integer>40</integer>"}}, "", ""},
-        {"negative and zero", {{"balls", "<integer>-3</integer>"}, {"colors", "<integer>0</integer>"},
-                               {"rate_limit", "<integer>-5</integer>"}, {"initial_balls", "<integer>-7</integer>"},
-                               {"gold_time", "<real>-3</real>"}}, "", ""},
-        {"text", {{"balls", "<string>three</string>"}, {"colors", "<string>x</string>"}, {"gold_time", "<string>soon</string>"}},
-         "<key>1</key><string>lots</string><key>2</key><real>-1</real><key></key><real>1</real><key>3</key><real>1e30</real>",
+        {"huge counts",
+         {{"balls", "<integer>1000</integer>"},
+          {"rballs", "<string>99999999999</string>"},
+          {"initial_balls", "<integer>2000000000</integer>"},
+          {"colors", "<integer>40</integer>"}},
+         "",
+         ""},
+        {"negative and zero",
+         {{"balls", "<integer>-3</integer>"},
+          {"colors", "<integer>0</integer>"},
+          {"rate_limit", "<integer>-5</integer>"},
+          {"initial_balls", "<integer>-7</integer>"},
+          {"gold_time", "<real>-3</real>"}},
+         "",
+         ""},
+        {"text",
+         {{"balls", "<string>three</string>"},
+          {"colors", "<string>x</string>"},
+          {"gold_time", "<string>soon</string>"}},
+         "<key>1</key><string>lots</string><key>2</key><real>-1</real><key></key><real>1</real><key>3</"
+         "key><real>1e30</real>",
          "<key>1</key><string>later</string><key>3</key><integer>-2</integer>"},
-        {"wrong kinds", {{"map", "<integer>111</integer>"}, {"locks", "<array/>"}, {"balls", "<dict/>"}},
-         "<key>4</key><dict/>", "<key>4</key><array/>"},
+        {"wrong kinds",
+         {{"map", "<integer>111</integer>"}, {"locks", "<array/>"}, {"balls", "<dict/>"}},
+         "<key>4</key><dict/>",
+         "<key>4</key><array/>"},
     };
     for (const Case& c : cases) {
         LevelSpec spec;
@@ -224,8 +254,9 @@ TEST_F(BoardModel, PreplacedSpecialBallsOfferTheirTutorialsOnlyInAScene) {
     spec.map = gridRows({"1111111111"});
     spec.balls = gridRows({"18c9h1ab"});
     load(spec);
-    EXPECT_EQ(scene->calls, (std::vector<std::string>{"showTutorial:ball_8", "showTutorial:remc", "showTutorial:ball_9",
-                                                     "showTutorial:rocket", "showTutorial:ball_a", "showTutorial:ball_b"}));
+    EXPECT_EQ(scene->calls, (std::vector<std::string>{"showTutorial:ball_8", "showTutorial:remc",
+                                                      "showTutorial:ball_9", "showTutorial:rocket",
+                                                      "showTutorial:ball_a", "showTutorial:ball_b"}));
     scene->calls.clear();
     load(spec, false);
     EXPECT_TRUE(scene->calls.empty());

@@ -34,14 +34,15 @@ using BoardGeneration = BoardTest;
 
 TEST(BoardWeights, EntriesPerWeightFollowTheFloatProduct) {
     const std::pair<float, std::uint64_t> table[] = {
-        {0.05f, 1}, {0.1f, 2}, {0.2f, 3}, {0.25f, 3}, {0.3f, 4}, {0.4f, 5}, {0.5f, 5}, {0.6f, 7},
+        {0.05f, 1}, {0.1f, 2},  {0.2f, 3}, {0.25f, 3}, {0.3f, 4},  {0.4f, 5}, {0.5f, 5},  {0.6f, 7},
         {0.7f, 7},  {0.75f, 8}, {0.8f, 9}, {0.9f, 9},  {1.0f, 10}, {0.0f, 0}, {-1.0f, 0}, {2.0f, 20},
     };
     for (auto [p, n] : table) {
         EXPECT_EQ(Board::weightEntries(p), n) << p;
     }
     EXPECT_EQ(Board::weightEntries(std::numeric_limits<float>::quiet_NaN()), 0u);
-    EXPECT_GT(Board::weightEntries(std::numeric_limits<float>::infinity()), 1000000u) << "held at a bound, not endless";
+    EXPECT_GT(Board::weightEntries(std::numeric_limits<float>::infinity()), 1000000u)
+        << "held at a bound, not endless";
 }
 
 TEST_F(BoardGeneration, ShuffleFirstThenDefaultColourThenPickForEveryBall) {
@@ -178,7 +179,8 @@ TEST_F(BoardGeneration, MoveCountsOutsideOneToNineHundredNinetyNineGenerateNothi
 }
 
 TEST_F(BoardGeneration, AfterARemovalRballsComeOnlyBelowTheRateLimit) {
-    for (auto [limit, expected_turn] : {std::pair{"<integer>0</integer>", 0u}, std::pair{"<string>50</string>", 1u}}) {
+    for (auto [limit, expected_turn] :
+         {std::pair{"<integer>0</integer>", 0u}, std::pair{"<string>50</string>", 1u}}) {
         LevelSpec spec;
         spec.map = gridRows({"11111", "11111"});
         spec.balls = gridRows({"22", "0020"});

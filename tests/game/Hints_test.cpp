@@ -32,7 +32,8 @@ int markers(const Board& b, const char* name) {
 
 TEST_F(BoardHints, TiesGoToTheFirstBallAndTheFirstTargetInScanOrder) {
     LevelSpec spec;
-    spec.map = gridRows({"11111111111", "11111111111", "11111111111", "11111111111", "11111111111", "11111111111"});
+    spec.map =
+        gridRows({"11111111111", "11111111111", "11111111111", "11111111111", "11111111111", "11111111111"});
     // Two locked pairs of '1' waiting at (2,0) and (2,5); two movable '1' at (5,3) and (9,3).
     spec.balls = gridRows({"11", "", "", "00000100010", "", "11"});
     spec.locks = gridRows({"11", "", "", "", "", "11"});

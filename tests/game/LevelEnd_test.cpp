@@ -35,9 +35,9 @@ protected:
     }
     void SetUp() override {
         BoardLevelEnd::SetUp();
-        for (const char* name : {"score", "time", "gold_time_value", "money", "final_score", "final_time",
-                                 "final_endless_score", "final_endless_time", "bonus_time", "level_money",
-                                 "bonus_money", "total_level_money"}) {
+        for (const char* name :
+             {"score", "time", "gold_time_value", "money", "final_score", "final_time", "final_endless_score",
+              "final_endless_time", "bonus_time", "level_money", "bonus_money", "total_level_money"}) {
             named(name);
         }
         progress = KSMake<TestProgress>();
@@ -110,7 +110,8 @@ TEST_F(BoardLevelEndHud, BestTimesKeepTheFasterWholeSeconds) {
         ASSERT_TRUE(move(2, 1, 2, 0));
         ASSERT_EQ(board->levelEnd(), Board::LevelEnd::Won);
         EXPECT_NEAR(board->playTime(), c.played, 0.02f);
-        EXPECT_EQ(user->get("best_times").asDictionary()->get(board->filename()).intValue(), c.expected) << c.played;
+        EXPECT_EQ(user->get("best_times").asDictionary()->get(board->filename()).intValue(), c.expected)
+            << c.played;
         EXPECT_EQ(text("gold_time_value"), "00:00") << "no gold time";
         EXPECT_EQ(text("bonus_money"), "0");
     }
@@ -140,7 +141,8 @@ TEST_F(BoardLevelEndHud, AnEndlessLevelNeverWinsAndKeepsTheBestScoreOnALoss) {
         b.placeBall(Board::createBallWithType(u'5'), 2, 0);
         b.grow();
         settle();
-        EXPECT_EQ(b.levelEnd(), Board::LevelEnd::Lost) << "four of five cells filled: one free cell counts as full";
+        EXPECT_EQ(b.levelEnd(), Board::LevelEnd::Lost)
+            << "four of five cells filled: one free cell counts as full";
         EXPECT_EQ(scene->calls, std::vector<std::string>{"lose_endless"});
         EXPECT_EQ(text("final_endless_score"), "30");
         EXPECT_EQ(user->get("best_endless_score").intValue(), expected);

@@ -39,7 +39,9 @@ TEST(LevelFile, GridStringsArePaddedWithZerosAndReadAsCharacters) {
     EXPECT_EQ(LevelFile::gridChar(grid, 100000), u'0');
     EXPECT_TRUE(LevelFile::gridString(PlistValue()).empty());
     // Malformed UTF-8 still gives one character per bad byte.
-    EXPECT_EQ(LevelFile::gridString(PlistValue("\xFF" "1")), std::u16string(u"\uFFFD1"));
+    EXPECT_EQ(LevelFile::gridString(PlistValue("\xFF"
+                                               "1")),
+              std::u16string(u"\uFFFD1"));
 }
 
 class LevelWriter : public ::testing::Test {
@@ -60,12 +62,13 @@ protected:
 };
 
 TEST_F(LevelWriter, WritesGridsDropsNonTypeKeysAndBonuses) {
-    std::ofstream(path()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                             "<key>options</key><dict><key>balls</key><string>3</string></dict>"
-                             "<key>probs</key><dict><key>1</key><real>1</real><key>A</key><real>1</real>"
-                             "<key>b</key><real>0.5</real><key>:</key><real>1</real></dict>"
-                             "<key>delays</key><dict><key>9</key><integer>5</integer><key></key><integer>1</integer></dict>"
-                             "<key>bonuses</key><string>x</string></dict></plist>";
+    std::ofstream(path())
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+           "<key>options</key><dict><key>balls</key><string>3</string></dict>"
+           "<key>probs</key><dict><key>1</key><real>1</real><key>A</key><real>1</real>"
+           "<key>b</key><real>0.5</real><key>:</key><real>1</real></dict>"
+           "<key>delays</key><dict><key>9</key><integer>5</integer><key></key><integer>1</integer></dict>"
+           "<key>bonuses</key><string>x</string></dict></plist>";
     std::string loaded;
     PlistDictionaryRef root = load(&loaded);
     ASSERT_TRUE(root);
@@ -109,7 +112,8 @@ TEST_F(LevelWriter, RevisionRisesByOneOnlyWhenTheTextChanged) {
 }
 
 TEST_F(LevelWriter, AFailedWriteLeavesThePreviousFile) {
-    std::ofstream(path()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict/></plist>";
+    std::ofstream(path())
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict/></plist>";
     std::string loaded;
     PlistDictionaryRef root = load(&loaded);
     EXPECT_FALSE(LevelFile::write(dir.file("missing-folder/level.plist.xml"), root, grid(), loaded));

@@ -36,7 +36,8 @@ TEST_F(BoardMoves, ACrossOfTwoLinesRemovesFiveWithMultiplierThreeAndTheBigEffect
     EXPECT_EQ(earned->get("5balls").intValue(), 1);
 
     // The same again: the achievement is not awarded twice.
-    for (auto [x, y] : {std::pair{2, 0}, std::pair{2, 1}, std::pair{0, 2}, std::pair{1, 2}, std::pair{6, 6}}) {
+    for (auto [x, y] :
+         {std::pair{2, 0}, std::pair{2, 1}, std::pair{0, 2}, std::pair{1, 2}, std::pair{6, 6}}) {
         putBall('1', x, y);
     }
     settle();
@@ -91,7 +92,8 @@ TEST_F(BoardMoves, TheCascadeClimbsToFiveAndStaysThere) {
     // Six pairs, each with a mover next to its gap.
     spec.balls = gridRows({"22033044055066000", "00200300400500600", "770", "007"});
     Board& b = load(spec);
-    const int movers[6][4] = {{2, 1, 2, 0}, {5, 1, 5, 0}, {8, 1, 8, 0}, {11, 1, 11, 0}, {14, 1, 14, 0}, {2, 3, 2, 2}};
+    const int movers[6][4] = {{2, 1, 2, 0},   {5, 1, 5, 0},   {8, 1, 8, 0},
+                              {11, 1, 11, 0}, {14, 1, 14, 0}, {2, 3, 2, 2}};
     std::uint32_t expected_score = 0;
     for (int i = 0; i < 6; ++i) {
         const std::uint32_t cascade_before = b.cascade();
@@ -99,7 +101,8 @@ TEST_F(BoardMoves, TheCascadeClimbsToFiveAndStaysThere) {
         expected_score += 3 * 10 * (cascade_before + 1);
         EXPECT_EQ(b.score(), expected_score) << i;
         EXPECT_EQ(b.cascade(), std::min<std::uint32_t>(static_cast<std::uint32_t>(i) + 1, 5)) << i;
-        EXPECT_EQ(count(takeEffects(), i == 0 ? "remove" : KSFormat("remove_cascade%i", cascade_before)), 1u) << i;
+        EXPECT_EQ(count(takeEffects(), i == 0 ? "remove" : KSFormat("remove_cascade%i", cascade_before)), 1u)
+            << i;
     }
     EXPECT_EQ(expected_score, 30u + 60u + 90u + 120u + 150u + 180u);
 }
@@ -195,8 +198,10 @@ TEST_F(BoardMoves, AGrowthCheckThatFindsNothingLeavesTheCascade) {
     LevelSpec spec;
     spec.map = gridRows({"11111111111111111", "11111111111111111", "11111111111111111", "11111111111111111"});
     spec.balls = gridRows({"22000000000000001", "00200000000000000"});
-    spec.options = {{"balls", "<integer>1</integer>"}, {"rballs", "<integer>1</integer>"},
-                    {"rate_limit", "<integer>100</integer>"}, {"colors", "<integer>7</integer>"}};
+    spec.options = {{"balls", "<integer>1</integer>"},
+                    {"rballs", "<integer>1</integer>"},
+                    {"rate_limit", "<integer>100</integer>"},
+                    {"colors", "<integer>7</integer>"}};
     Board& b = load(spec);
     ASSERT_TRUE(move(16, 0, 16, 3)); // removes nothing: one preview appears
     EXPECT_EQ(b.turn(), 1u);

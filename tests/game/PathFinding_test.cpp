@@ -35,15 +35,16 @@ TEST_F(BoardPath, BasicCases) {
         std::string expected;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, "none"},                 // to itself
-        {0, 0, 2, 0, "none"},                 // onto a grown ball
-        {0, 0, 1, 0, "1,0"},                  // a neighbour: one step
-        {0, 0, 0, 2, "0,1 0,2"},              // straight down
-        {2, 3, 0, 0, "none"},                 // the start's neighbours are all blocked or missing
-        {0, 2, 2, 3, "none"},                 // the finish is walled in
+        {0, 0, 0, 0, "none"},    // to itself
+        {0, 0, 2, 0, "none"},    // onto a grown ball
+        {0, 0, 1, 0, "1,0"},     // a neighbour: one step
+        {0, 0, 0, 2, "0,1 0,2"}, // straight down
+        {2, 3, 0, 0, "none"},    // the start's neighbours are all blocked or missing
+        {0, 2, 2, 3, "none"},    // the finish is walled in
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(path(c.x1, c.y1, c.x2, c.y2), c.expected) << c.x1 << "," << c.y1 << " -> " << c.x2 << "," << c.y2;
+        EXPECT_EQ(path(c.x1, c.y1, c.x2, c.y2), c.expected)
+            << c.x1 << "," << c.y1 << " -> " << c.x2 << "," << c.y2;
     }
 }
 
@@ -99,7 +100,8 @@ TEST_F(BoardPath, TheGreedySearchPrefersUpLeftRightDownAndTheEarlierNode) {
 TEST_F(BoardPath, NodeListHelpers) {
     std::vector<Ref<PathFindNode>> list;
     EXPECT_EQ(Board::lowestCostNodeInArray(list), nullptr);
-    for (auto [x, y, cost] : {std::tuple{1, 1, 5}, std::tuple{2, 1, 3}, std::tuple{3, 1, 3}, std::tuple{2, 1, 1}}) {
+    for (auto [x, y, cost] :
+         {std::tuple{1, 1, 5}, std::tuple{2, 1, 3}, std::tuple{3, 1, 3}, std::tuple{2, 1, 1}}) {
         Ref<PathFindNode> node = PathFindNode::node();
         node->nodeX = x;
         node->nodeY = y;

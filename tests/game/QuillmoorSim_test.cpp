@@ -18,8 +18,8 @@ std::vector<std::string> runSim(const std::string& level, const std::string& scr
     TempDir dir;
     const std::string input = dir.file("input.txt");
     std::ofstream(input) << script;
-    const std::string command = std::string("cd '") + QM_GAME_ROOT + "' && " + environment + " '" + QM_SIM + "' '" +
-                                level + "' < '" + input + "' 2>/dev/null";
+    const std::string command = std::string("cd '") + QM_GAME_ROOT + "' && " + environment + " '" + QM_SIM +
+                                "' '" + level + "' < '" + input + "' 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::vector<std::string> lines;
     if (pipe == nullptr) {
@@ -117,7 +117,8 @@ TEST(QuillmoorSim, ALinesScriptAnswersEveryCommand) {
     EXPECT_EQ(field(out[8], "cascade"), "0");
     EXPECT_EQ(field(out[9], "rejected"), "true") << "outside the board";
     for (int i = 10; i <= 14; ++i) {
-        EXPECT_EQ(out[static_cast<std::size_t>(i)].rfind("{\"error\": \"", 0), 0u) << out[static_cast<std::size_t>(i)];
+        EXPECT_EQ(out[static_cast<std::size_t>(i)].rfind("{\"error\": \"", 0), 0u)
+            << out[static_cast<std::size_t>(i)];
     }
     EXPECT_EQ(out[15], "{\"hint\": null}");
 }
@@ -180,7 +181,8 @@ TEST(QuillmoorSim, RandomGameIsDeterministicAndConsistent) {
 }
 
 TEST(QuillmoorSim, AMissingLevelGivesAnEmptyBoardAndNoArgumentsAUsageError) {
-    const std::vector<std::string> out = runSim(kLevels + "/no-such-level.plist.xml", "state\nmove 0 0 1 1\n");
+    const std::vector<std::string> out =
+        runSim(kLevels + "/no-such-level.plist.xml", "state\nmove 0 0 1 1\n");
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(count(field(out[0], "plates"), '-'), 153);
     EXPECT_EQ(field(out[2], "rejected"), "true");

@@ -73,7 +73,8 @@ TEST_F(BoardSpecials, ARemoverTakesItselfFirstThenItsTwoColours) {
     std::size_t remover = log.lines.size();
     std::size_t sweep = log.lines.size();
     for (std::size_t i = 0; i < log.lines.size(); ++i) {
-        if (remover == log.lines.size() && log.lines[i].find("removeBall ball=<Ball d>") != std::string::npos) {
+        if (remover == log.lines.size() &&
+            log.lines[i].find("removeBall ball=<Ball d>") != std::string::npos) {
             remover = i;
         }
         if (sweep == log.lines.size() && log.lines[i] == "REMC\n") {
@@ -98,7 +99,8 @@ TEST_F(BoardSpecials, ARocketBallClearsItsRowAndSetsOffABombInTheWay) {
     EXPECT_EQ(ballAt(12, 2), '0') << "(12,2) lies in the bomb's block";
     EXPECT_TRUE(b.rockets().empty());
     EXPECT_EQ(b.moves(), 0u);
-    EXPECT_EQ(b.score(), 9u * 10u) << "the rocket ball, the seven balls of its row (bomb included) and the one below the bomb";
+    EXPECT_EQ(b.score(), 9u * 10u)
+        << "the rocket ball, the seven balls of its row (bomb included) and the one below the bomb";
     EXPECT_EQ(count(takeEffects(), "explode"), 1u);
 }
 
@@ -150,8 +152,10 @@ TEST_F(BoardSpecials, RocketDirectionsFollowTheType) {
         EXPECT_EQ(ballAt(1, 1), '0');
         const Rocket& r1 = *b.rockets()[0];
         const Rocket& r2 = *b.rockets()[1];
-        EXPECT_EQ(std::make_tuple(r1.x(), r1.y(), r1.vx(), r1.vy()), std::make_tuple(1, 1, c.vx1, c.vy1)) << c.type;
-        EXPECT_EQ(std::make_tuple(r2.x(), r2.y(), r2.vx(), r2.vy()), std::make_tuple(1, 1, c.vx2, c.vy2)) << c.type;
+        EXPECT_EQ(std::make_tuple(r1.x(), r1.y(), r1.vx(), r1.vy()), std::make_tuple(1, 1, c.vx1, c.vy1))
+            << c.type;
+        EXPECT_EQ(std::make_tuple(r2.x(), r2.y(), r2.vx(), r2.vy()), std::make_tuple(1, 1, c.vx2, c.vy2))
+            << c.type;
     }
 }
 

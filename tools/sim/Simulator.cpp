@@ -39,7 +39,9 @@ bool parseInt(const std::string& text, int& value) {
     return ec == std::errc() && ptr == end;
 }
 
-const char* boolText(bool value) { return value ? "true" : "false"; }
+const char* boolText(bool value) {
+    return value ? "true" : "false";
+}
 
 } // namespace
 
@@ -120,7 +122,9 @@ bool Simulator::execute(const std::string& line) {
     return true;
 }
 
-bool Simulator::idle() const { return board_->idle(); }
+bool Simulator::idle() const {
+    return board_->idle();
+}
 
 void Simulator::settle() {
     const int max_frames = static_cast<int>(kMaxSettleSeconds / kFrameSeconds);
@@ -131,7 +135,8 @@ void Simulator::settle() {
 
 KSPoint Simulator::cellCentre(int x, int y) const {
     const KSPoint origin = board_->position();
-    return KSMakePoint(origin.x + (static_cast<float>(x) + 0.5f) * CELL_W, origin.y + (static_cast<float>(y) + 0.5f) * CELL_H);
+    return KSMakePoint(origin.x + (static_cast<float>(x) + 0.5f) * CELL_W,
+                       origin.y + (static_cast<float>(y) + 0.5f) * CELL_H);
 }
 
 void Simulator::move(int x1, int y1, int x2, int y2) {
@@ -141,7 +146,8 @@ void Simulator::move(int x1, int y1, int x2, int y2) {
     // What a person could not do is refused before any input, so that a refused move leaves the board
     // exactly as it was (a click would select the ball).
     bool possible = from != nullptr && to != nullptr && from->ball() != nullptr && to->ball() == nullptr &&
-                    !(to->nextBall() != nullptr && to->nextBall()->stateName() == "grow") && b.findPath(from, to);
+                    !(to->nextBall() != nullptr && to->nextBall()->stateName() == "grow") &&
+                    b.findPath(from, to);
     if (possible) {
         const KSPoint p1 = cellCentre(x1, y1);
         scene_->mouseMove(p1);
@@ -175,8 +181,8 @@ void Simulator::hint() {
         reply("{\"hint\": null}");
         return;
     }
-    reply(KSFormat("{\"hint\": [%u, %u, %u, %u, %u]}", turn->fromCell()->x(), turn->fromCell()->y(), turn->toCell()->x(),
-                   turn->toCell()->y(), turn->result()));
+    reply(KSFormat("{\"hint\": [%u, %u, %u, %u, %u]}", turn->fromCell()->x(), turn->fromCell()->y(),
+                   turn->toCell()->x(), turn->toCell()->y(), turn->result()));
 }
 
 std::string Simulator::stateLine() const {
@@ -193,19 +199,21 @@ std::string Simulator::stateLine() const {
                 continue;
             }
             balls += cell->ball() != nullptr ? LevelFile::utf8(cell->ball()->type()) : std::string("0");
-            next += cell->nextBall() != nullptr ? LevelFile::utf8(cell->nextBall()->type()) : std::string("0");
+            next +=
+                cell->nextBall() != nullptr ? LevelFile::utf8(cell->nextBall()->type()) : std::string("0");
             const std::int32_t p = cell->plates();
             plates += p >= 0 && p <= 9 ? static_cast<char>('0' + p) : '?';
             locks += cell->locked() ? '1' : '0';
         }
     }
-    return KSFormat("{\"balls\": %@, \"next\": %@, \"plates\": %@, \"locks\": %@, \"score\": %u, \"cascade\": %u, "
-                    "\"moves\": %u, \"turn\": %u, \"freeze\": %i, \"money\": %u, \"level_money\": %u, "
-                    "\"endless\": %s, \"won\": %s, \"lost\": %s}",
-                    KSJsonString(balls), KSJsonString(next), KSJsonString(plates), KSJsonString(locks), b.score(),
-                    b.cascade(), b.moves(), b.turn(), b.freezeCount(), b.currentMoney(), b.levelMoney(),
-                    boolText(b.endless()), boolText(b.levelEnd() == Board::LevelEnd::Won),
-                    boolText(b.levelEnd() == Board::LevelEnd::Lost));
+    return KSFormat(
+        "{\"balls\": %@, \"next\": %@, \"plates\": %@, \"locks\": %@, \"score\": %u, \"cascade\": %u, "
+        "\"moves\": %u, \"turn\": %u, \"freeze\": %i, \"money\": %u, \"level_money\": %u, "
+        "\"endless\": %s, \"won\": %s, \"lost\": %s}",
+        KSJsonString(balls), KSJsonString(next), KSJsonString(plates), KSJsonString(locks), b.score(),
+        b.cascade(), b.moves(), b.turn(), b.freezeCount(), b.currentMoney(), b.levelMoney(),
+        boolText(b.endless()), boolText(b.levelEnd() == Board::LevelEnd::Won),
+        boolText(b.levelEnd() == Board::LevelEnd::Lost));
 }
 
 void Simulator::reply(const std::string& json) {
@@ -213,4 +221,6 @@ void Simulator::reply(const std::string& json) {
     out.flush();
 }
 
-void Simulator::error(const std::string& message) { reply("{\"error\": " + KSJsonString(message) + "}"); }
+void Simulator::error(const std::string& message) {
+    reply("{\"error\": " + KSJsonString(message) + "}");
+}

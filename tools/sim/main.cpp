@@ -4,8 +4,8 @@
 //
 // No window is opened: the renderer runs on the null device in simulate mode (nothing is drawn), audio
 // is muted and the frame time is a fixed 1/60 s. With QUILLMOOR_SIM_RENDER=none in the environment the
-// runner works without a renderer at all, about twice as fast, with the same results. The player profiles of a private, temporary folder are used, so a run
-// never reads or writes the real players' files.
+// runner works without a renderer at all, about twice as fast, with the same results. The player profiles of
+// a private, temporary folder are used, so a run never reads or writes the real players' files.
 
 #include <unistd.h>
 
