@@ -390,12 +390,8 @@ void Board::highlightPlates() {
 }
 
 bool Board::ballInFlight() const {
-    for (const auto& child : children()) {
-        if (auto* ball = dynamic_cast<Ball*>(child.get()); ball != nullptr && ball->hasAction()) {
-            return true;
-        }
-    }
-    return false;
+    const Ref<Ball> ball = travelling.lock();
+    return ball && ball->parent() == this && ball->hasAction();
 }
 
 bool Board::idle() const {
@@ -408,10 +404,12 @@ bool Board::idle() const {
             if (cell == nullptr) {
                 continue;
             }
-            for (const Ball* ball : {cell->ball(), cell->nextBall()}) {
-                if (ball != nullptr && (ball->hasAction() || ball->stateName() == "grow")) {
-                    return false;
-                }
+            if (const Ball* ball = cell->ball(); ball != nullptr && ball->hasAction()) {
+                return false;
+            }
+            if (const Ball* ball = cell->nextBall();
+                ball != nullptr && (ball->hasAction() || ball->stateName() == "grow")) {
+                return false;
             }
         }
     }

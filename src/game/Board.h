@@ -106,6 +106,8 @@ public:
     void highlightPlates();
     // True while a ball travels along its path (it is then the board's own child).
     bool ballInFlight() const;
+    // Notes the ball that has just been sent on its way (one travels at a time).
+    void setBallInFlight(const Ref<Ball>& ball) { travelling = ball; }
     // Nothing left to settle: no ball has an action running or queued, no ball is growing, no rocket
     // flies and no line check is pending. Effects may still be playing.
     bool idle() const;
@@ -245,6 +247,7 @@ private:
     float HINT_TIME = 10.0f;
     bool highlighted_ = false;
     LevelEnd level_end = LevelEnd::None;
+    WeakRef<Ball> travelling; // not owned: the ball last sent, while it is the board's child
 
     // Working memory of the path search (reused, so a search allocates only its result).
     struct SearchNode {

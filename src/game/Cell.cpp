@@ -227,6 +227,7 @@ void Cell::buttonUp(int code, KSPoint point) {
     ball->setState("moving");
     board_->setSelected(nullptr);
     ball->setEnabled(false);
+    board_->setBallInFlight(ball);
 }
 
 void Cell::loadFromFile(const std::string& path) {
