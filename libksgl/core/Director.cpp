@@ -514,36 +514,37 @@ void Director::shutdown() {
 
 // ---- coordinates and keys ----
 
-KSPoint win2ren(KSPoint p) {
+namespace {
+// The part of the window that shows the scene: uniformly scaled and centred, with bars on two sides.
+struct ShownArea {
+    float scene_width, scene_height, window_width, window_height, width, height;
+};
+
+ShownArea shownArea() {
     const WindowState& w = state().window;
-    const float sw = w.size.width, sh = w.size.height;
-    const float ww = w.window_size.width, wh = w.window_size.height;
-    const float k = sw / sh;
-    float vw, vh;
-    if (ww / wh >= k) {
-        vw = k * wh;
-        vh = wh;
+    ShownArea a{w.size.width, w.size.height, w.window_size.width, w.window_size.height, 0.0f, 0.0f};
+    const float k = a.scene_width / a.scene_height;
+    if (a.window_width / a.window_height >= k) {
+        a.width = k * a.window_height;
+        a.height = a.window_height;
     } else {
-        vh = ww / k;
-        vw = ww;
+        a.height = a.window_width / k;
+        a.width = a.window_width;
     }
-    return {(p.x - (ww - vw) * 0.5f) * sw / vw, (p.y - (wh - vh) * 0.5f) * sh / vh};
+    return a;
+}
+} // namespace
+
+KSPoint win2ren(KSPoint p) {
+    const ShownArea a = shownArea();
+    return {(p.x - (a.window_width - a.width) * 0.5f) * a.scene_width / a.width,
+            (p.y - (a.window_height - a.height) * 0.5f) * a.scene_height / a.height};
 }
 
 KSPoint ren2win(KSPoint p) {
-    const WindowState& w = state().window;
-    const float sw = w.size.width, sh = w.size.height;
-    const float ww = w.window_size.width, wh = w.window_size.height;
-    const float k = sw / sh;
-    float vw, vh;
-    if (ww / wh >= k) {
-        vw = k * wh;
-        vh = wh;
-    } else {
-        vh = ww / k;
-        vw = ww;
-    }
-    return {p.x * vw / sw + (ww - vw) * 0.5f, p.y * vh / sh + (wh - vh) * 0.5f};
+    const ShownArea a = shownArea();
+    return {p.x * a.width / a.scene_width + (a.window_width - a.width) * 0.5f,
+            p.y * a.height / a.scene_height + (a.window_height - a.height) * 0.5f};
 }
 
 int unify_sdlkey(int key) {

@@ -5,9 +5,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-void appendUtf8(std::string& out, std::uint64_t cp) {
+void KSAppendUtf8(std::string& out, std::uint64_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -24,6 +22,8 @@ void appendUtf8(std::string& out, std::uint64_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
+
+namespace {
 
 std::string formatReal(double v) {
     char buffer[64];
@@ -103,7 +103,7 @@ std::string KSFormatArg::textValue() const {
         return formatReal(d);
     case Kind::Character: {
         std::string out;
-        appendUtf8(out, u);
+        KSAppendUtf8(out, u);
         return out;
     }
     case Kind::Text:
@@ -196,7 +196,7 @@ std::string KSFormatList(std::string_view format, std::initializer_list<KSFormat
             } else {
                 std::uint64_t cp = arg.kind == KSFormatArg::Kind::Signed ? static_cast<std::uint64_t>(arg.i) : arg.u;
                 if (cp != 0) {
-                    appendUtf8(text, cp);
+                    KSAppendUtf8(text, cp);
                 }
             }
             out += padText(text, flags, width, -1);

@@ -68,6 +68,9 @@ template <class... Args> std::string KSFormat(std::string_view format, const Arg
     return KSFormatList(format, {KSFormatArg(args)...});
 }
 
+// Appends the UTF-8 form of one code point (nothing for values beyond Unicode).
+void KSAppendUtf8(std::string& out, std::uint64_t code_point);
+
 // The log hook receives each finished line, ending in a line break, and writes it somewhere.
 using KSLogHook = std::function<void(std::string_view line)>;
 
