@@ -6,9 +6,10 @@
 // The runner part sets the director up as quillmoor-sim does, QUILLMOOR_SIM_RENDER=none included.
 // GAME_ROOT (default: the working directory) holds data/ with the ball and cell sprite files; the
 // runner part plays LEVEL_FILE (relative to GAME_ROOT) with a simple bot that takes the hint when
-// there is one and otherwise the first possible move, restarting the level whenever it is lost. The
-// move commands of the first game are written to SCRIPT_OUT when given, so that the runner program
-// itself can be timed on them: `quillmoor-sim LEVEL_FILE < SCRIPT_OUT`.
+// there is one and otherwise the first possible move, restarting the level whenever it is lost; then
+// its games are replayed on fresh runners, and only the replay is timed. The move commands of the
+// first game are written to SCRIPT_OUT when given, so that the runner program itself can be timed on
+// them: `quillmoor-sim LEVEL_FILE < SCRIPT_OUT`.
 
 #include <unistd.h>
 
@@ -232,31 +233,26 @@ protected:
 };
 
 void runnerBenchmark(const std::string& level, const std::string& script_out) {
-    std::ofstream script;
-    if (!script_out.empty()) {
-        script.open(script_out);
-    }
     NullBuffer null_buffer;
     std::ostream null_out(&null_buffer);
     const int goal = 1000;
+
+    // The bot plays, and its move commands are kept per game.
+    std::vector<std::vector<std::string>> games;
     int moves = 0;
-    int games = 0;
-    double frames_time = 0.0;
-    const auto start = Clock::now();
     while (moves < goal) {
         Simulator simulator(null_out);
         simulator.start(level);
-        games += 1;
         Board& board = *simulator.board();
-        int accepted_this_game = 0;
+        games.emplace_back();
         while (moves < goal && board.levelEnd() == Board::LevelEnd::None) {
             std::string command;
-            if (Ref<Turn> turn = board.findPossibleTurns()) {
+            if (Ref<Turn> turn = board.findBestTurn()) {
                 command = "move " + std::to_string(turn->fromCell()->x()) + " " +
                           std::to_string(turn->fromCell()->y()) + " " + std::to_string(turn->toCell()->x()) +
                           " " + std::to_string(turn->toCell()->y());
             } else {
-                // The first ball that can go somewhere, to the farthest cell it can reach.
+                // The first ball that can go somewhere, to the last cell it can reach.
                 for (std::uint32_t i = 0; i < SIZE_X * SIZE_Y && command.empty(); ++i) {
                     Cell* from = board.cellAtX(static_cast<std::int32_t>(i % SIZE_X),
                                                static_cast<std::int32_t>(i / SIZE_X));
@@ -276,25 +272,40 @@ void runnerBenchmark(const std::string& level, const std::string& script_out) {
             if (command.empty()) {
                 break;
             }
-            const auto before = Clock::now();
             simulator.execute(command);
-            frames_time += secondsSince(before);
-            if (games == 1 && script.is_open()) {
-                script << command << "\n";
-            }
+            games.back().push_back(command);
             moves += 1;
-            accepted_this_game += 1;
         }
-        if (accepted_this_game == 0) {
+        if (games.back().empty()) {
             std::printf("runner: the level allows no move\n");
             return;
         }
     }
-    const double total = secondsSince(start);
+    if (!script_out.empty()) {
+        std::ofstream script(script_out);
+        for (const std::string& command : games.front()) {
+            script << command << "\n";
+        }
+    }
+
+    // The timed part: the recorded games replayed, each from the start of its level, state lines and all.
+    std::ostringstream replies;
+    double best = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        replies.str("");
+        const auto start = Clock::now();
+        for (const auto& game : games) {
+            Simulator simulator(replies);
+            simulator.start(level);
+            for (const std::string& command : game) {
+                simulator.execute(command);
+            }
+        }
+        best = std::min(best, secondsSince(start));
+    }
     std::printf("quillmoor-sim runner, %s\n", level.c_str());
-    std::printf("  %d moves in %d games: %.3f s in all (%.0f moves/s); the move commands alone %.3f s (%.0f "
-                "moves/s)\n",
-                moves, games, total, moves / total, frames_time, moves / frames_time);
+    std::printf("  %d moves in %zu games replayed in %.3f s (the fastest of 3 rounds): %.0f moves/s\n", moves,
+                games.size(), best, moves / best);
 }
 
 } // namespace
