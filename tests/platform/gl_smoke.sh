@@ -1,22 +1,24 @@
 #!/bin/sh
-# Smoke test: the real game on the OpenGL device under Xvfb runs for a few seconds and shuts down
+# Smoke test: the real game on the OpenGL device runs for a few seconds on an Xvfb display and shuts down
 # cleanly when its window is asked to close (SIGTERM, which SDL turns into a quit event).
 # Usage: gl_smoke.sh GAME_ROOT
 set -u
-root=$1
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "skipped: xvfb-run is not installed"
-  exit 0
-fi
+root=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+command -v Xvfb >/dev/null 2>&1 || { echo "skipped: Xvfb is not installed"; exit 77; }
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+cat >"$home/run.sh" <<SCRIPT
+#!/bin/sh
 cd "$root" || exit 1
-XDG_DATA_HOME=$home QUILLMOOR_RENDERER=gl SDL_AUDIODRIVER=dummy \
-  xvfb-run -a -s "-screen 0 1280x1024x24" ./quillmoor &
-runner=$!
+XDG_DATA_HOME="$home" QUILLMOOR_RENDERER=gl SDL_AUDIODRIVER=dummy ./quillmoor &
+game=\$!
 sleep 4
-pkill -TERM -f "^./quillmoor$" || true
-wait $runner
+kill -TERM \$game
+wait \$game
+SCRIPT
+chmod +x "$home/run.sh"
+"$here/with_xvfb.sh" "$home/run.sh"
 status=$?
 log=$home/Quillmoor/log.txt
 echo "exit status: $status"

@@ -1,13 +1,20 @@
 #!/bin/sh
-# Runs a test program under a fresh Xvfb display. Starting Xvfb can lose a race for a display number
-# against another X server starting at the same moment: when the program never ran, try again.
-for attempt in 1 2 3; do
-  output=$(xvfb-run -a -s "-screen 0 1024x768x24" "$@" 2>&1)
-  status=$?
-  case "$output" in
-    *"Running main()"*) printf '%s\n' "$output"; exit $status ;;
-  esac
-  printf 'Xvfb did not start (attempt %s): %s\n' "$attempt" "$output" >&2
-  sleep 1
+# Runs a program on a fresh Xvfb display of its own. Xvfb picks a free display number itself and tells
+# it through a file descriptor, so two of these started at once never share (or fight over) a display.
+# Exits 77 when Xvfb is not installed.
+# Usage: with_xvfb.sh PROGRAM [ARGUMENTS...]
+set -u
+command -v Xvfb >/dev/null 2>&1 || { echo "skipped: Xvfb is not installed"; exit 77; }
+tmp=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$tmp"' EXIT
+tries=0
+while [ ! -s "$tmp/display" ]; do
+  tries=$((tries + 1))
+  if [ $tries -gt 100 ] || ! kill -0 $server 2>/dev/null; then
+    echo "Xvfb did not start:"; cat "$tmp/xvfb.log"; exit 1
+  fi
+  sleep 0.1
 done
-exit 1
+DISPLAY=:$(cat "$tmp/display") SDL_VIDEODRIVER=x11 "$@"
