@@ -55,9 +55,9 @@ Board::~Board() {
 
 void Board::init() {
     DisplayObject::init();
-    KSRect r = rect();
-    r.size = KSMakeSize(static_cast<float>(SIZE_X) * CELL_W, static_cast<float>(SIZE_Y) * CELL_H);
-    setRect(r);
+    KSRect own = rect();
+    own.size = KSMakeSize(static_cast<float>(SIZE_X) * CELL_W, static_cast<float>(SIZE_Y) * CELL_H);
+    setRect(own);
     framemap = nullptr;
     highlights = nullptr;
     cells = nullptr;
@@ -69,11 +69,11 @@ void Board::init() {
     delayed_remove_lines = false;
     freeze_ = 0;
     balls_cache.clear();
-    if (Render* r2 = render().get()) {
+    if (Render* r = render().get()) {
         static const char* const board_files[] = {
             "data/gfx/board/board_01.png", "data/gfx/board/board_02.png", "data/gfx/board/board_03.png"};
         for (std::size_t i = 0; i < board_images.size(); ++i) {
-            board_images[i] = r2->loadImage(board_files[i]);
+            board_images[i] = r->loadImage(board_files[i]);
         }
         static const char* const tile_files[] = {
             "top.png",
@@ -90,7 +90,7 @@ void Board::init() {
             "corner_out_top_left.png",
         };
         for (std::size_t i = 0; i < frame_images.size(); ++i) {
-            frame_images[i] = r2->loadImage(std::string("data/gfx/board/frame/") + tile_files[i]);
+            frame_images[i] = r->loadImage(std::string("data/gfx/board/frame/") + tile_files[i]);
         }
     }
     rockets_.clear();
@@ -135,6 +135,7 @@ void Board::reset() {
     highlighted_ = false;
     KSReleaseLater(std::move(selected_));
     selected_ = nullptr;
+    travelling.reset();
     level_end = LevelEnd::None;
     // A restarted level starts fresh: no pending growth steps to skip, no rockets from the previous
     // board, no line check left over.

@@ -214,7 +214,7 @@ TEST_F(BoardModel, RestartStartsTheLevelAfresh) {
     UserManager::selectedUser()->set("tokens", PlistValue(250));
     LevelSpec spec;
     spec.map = gridRows({"11111", "11111", "11111"});
-    spec.balls = gridRows({"11000", "00100", "00900"});
+    spec.balls = gridRows({"11000", "00100", "30900"});
     spec.options = {{"gold_time", "<integer>60</integer>"}};
     Board& b = load(spec);
     EXPECT_EQ(b.currentMoney(), 250u);
@@ -222,6 +222,9 @@ TEST_F(BoardModel, RestartStartsTheLevelAfresh) {
     ASSERT_TRUE(move(2, 1, 2, 0)); // 1 1 1 in the top row
     EXPECT_GT(b.score(), 0u);
     EXPECT_EQ(b.moves(), 1u);
+    click(0, 2);
+    click(4, 0); // sent, and still on its way at the restart
+    ASSERT_TRUE(b.ballInFlight());
     click(2, 2); // select the bomb
     ASSERT_NE(b.selected(), nullptr);
     b.freeze();
@@ -244,9 +247,12 @@ TEST_F(BoardModel, RestartStartsTheLevelAfresh) {
     EXPECT_NE(b.cellAtX(0, 0), old_cell) << "new cells";
     EXPECT_EQ(b.cellAtX(0, 0)->board(), &b);
     EXPECT_EQ(old_cell->board(), nullptr);
+    EXPECT_FALSE(b.ballInFlight());
     settle();
     EXPECT_EQ(ballRows()[0].substr(0, 5), "11000");
     EXPECT_EQ(ballRows()[1].substr(0, 5), "00100");
+    EXPECT_EQ(ballRows()[2].substr(0, 5), "30900");
+    EXPECT_TRUE(move(0, 2, 1, 1)) << "a ball can be sent on the restarted board";
 }
 
 TEST_F(BoardModel, PreplacedSpecialBallsOfferTheirTutorialsOnlyInAScene) {
