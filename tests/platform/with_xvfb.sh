@@ -10,7 +10,8 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/x
 server=$!
 trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$tmp"' EXIT
 tries=0
-while [ ! -s "$tmp/display" ]; do
+# The number is complete once its line ends (a display of two digits may be read half written).
+while [ "$(wc -l <"$tmp/display")" -lt 1 ]; do
   tries=$((tries + 1))
   if [ $tries -gt 100 ] || ! kill -0 $server 2>/dev/null; then
     echo "Xvfb did not start:"; cat "$tmp/xvfb.log"; exit 1
