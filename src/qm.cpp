@@ -1,5 +1,6 @@
 #include "qm.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -61,7 +62,7 @@ void chooseLanguage() {
 }
 } // namespace
 
-void startGame() {
+bool startGame() {
     SIZE_X = 17;
     SIZE_Y = 9;
     CELL_W = CELL_H = 56.0f;
@@ -90,6 +91,12 @@ void startGame() {
     Director::setSize(windowSize);
 
     BaseScene::loadCurrentUserSettings();
+    if (Director::device() == nullptr) {
+        const std::string reason = KSFormat("Quillmoor cannot open a window (no usable display); see %@", log_filename);
+        KSLog("%@", reason);
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return false;
+    }
 
     if (KSFileReadable("devmode")) {
         KSLog("Development mode enabled");
@@ -104,6 +111,7 @@ void startGame() {
     // First scene: the main menu. (The splash screen, chosen when "data/splash/concrete_splash.xml"
     // exists, comes with the start-up screens.)
     BaseScene::loadMainMenu();
+    return true;
 }
 
 void finishGame() {
@@ -113,7 +121,10 @@ void finishGame() {
 }
 
 int real_main() {
-    startGame();
+    if (!startGame()) {
+        finishGame();
+        return 1;
+    }
     Director::show();
     finishGame();
     return 0;

@@ -164,7 +164,8 @@ void Director::resizeWindow(KSSize size, bool fullscreen) {
         }
         KSLog("window_size: %fx%f", w.window_size.width, w.window_size.height);
     }
-    if (!w.icon_set) {
+    const bool video = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!w.icon_set && video) {
         w.icon_set = true;
         setWindowIcon(); // SDL takes the icon only before the first video mode
     }
@@ -179,8 +180,10 @@ void Director::resizeWindow(KSSize size, bool fullscreen) {
     } else if (!w.device->setVideoMode(width, height, fullscreen)) {
         KSLog("SDL_SetVideoMode failed: %s", SDL_GetError());
     }
-    const std::string title = s.resources.appName();
-    SDL_WM_SetCaption(title.c_str(), title.c_str());
+    if (video) {
+        const std::string title = s.resources.appName();
+        SDL_WM_SetCaption(title.c_str(), title.c_str());
+    }
     if (w.render) {
         w.render->setOrtho(w.size, w.window_size);
         w.render->restoreTextures();

@@ -9,6 +9,10 @@
 #include "platform/SoftDevice.h"
 
 std::unique_ptr<GraphicsDevice> GraphicsDevice::createWithVideoMode(int width, int height, bool fullscreen) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        KSLog("no video: %s", SDL_GetError());
+        return nullptr;
+    }
     const char* choice = std::getenv("QUILLMOOR_RENDERER");
     std::string wanted = choice && *choice ? choice : "gl";
     std::unique_ptr<GraphicsDevice> device;

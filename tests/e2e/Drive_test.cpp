@@ -99,3 +99,13 @@ TEST(Drive, GalleryPagesAndControlsWorkAsAPlayerUsesThem) {
         SDL_FreeSurface(picture);
     }
 }
+
+TEST(Game, WithoutADisplayItSaysSoAndEndsWithAFailure) {
+    TempDir home;
+    ProcessResult run = runProcess(std::string(QM_STAGE_DIR) + "/quillmoor", {}, QM_STAGE_DIR,
+                                   {"XDG_DATA_HOME=" + home.path(), "SDL_VIDEODRIVER=x11", "DISPLAY=:32767"});
+    EXPECT_EQ(run.exit_code, 1);
+    std::string log = KSReadFile(home.file("Quillmoor/log.txt")).value_or("");
+    EXPECT_NE(log.find("Quillmoor cannot open a window (no usable display)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("*** crash"), std::string::npos) << log;
+}

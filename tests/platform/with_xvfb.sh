@@ -6,12 +6,13 @@
 set -u
 command -v Xvfb >/dev/null 2>&1 || { echo "skipped: Xvfb is not installed"; exit 77; }
 tmp=$(mktemp -d)
+: >"$tmp/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$tmp"' EXIT
 tries=0
 # The number is complete once its line ends (a display of two digits may be read half written).
-while [ "$(wc -l <"$tmp/display")" -lt 1 ]; do
+while [ "$(wc -l <"$tmp/display")" -lt 1 ] 2>/dev/null; do
   tries=$((tries + 1))
   if [ $tries -gt 100 ] || ! kill -0 $server 2>/dev/null; then
     echo "Xvfb did not start:"; cat "$tmp/xvfb.log"; exit 1

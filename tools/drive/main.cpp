@@ -26,7 +26,10 @@ int main(int argc, char** argv) {
     GraphicsDevice::setDefaultPacing(false);
     Director::setFixedFrameTime(1.0f / 60.0f);
 
-    startGame();
+    if (!startGame()) {
+        finishGame();
+        return 1;
+    }
     Director::startLoop();
     Director::runIteration(); // the first frame
     Driver driver(std::cout);
