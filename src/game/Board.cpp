@@ -250,6 +250,15 @@ void Board::reset() {
     time_from_last_turn = 0.0f;
 }
 
+namespace {
+// A special ball of one kind, initialised with its own defaults.
+template <class T> Ref<Ball> makeSpecialBall() {
+    auto ball = KSMake<T>();
+    ball->initDefault();
+    return ball;
+}
+} // namespace
+
 Ref<Ball> Board::createBallWithType(char16_t type) {
     if (type >= u'1' && type <= u'7') {
         auto ball = KSMake<Ball>();
@@ -257,26 +266,14 @@ Ref<Ball> Board::createBallWithType(char16_t type) {
         return ball;
     }
     switch (type) {
-    case u'8': {
-        auto ball = KSMake<Hameleon>();
-        ball->initDefault();
-        return ball;
-    }
-    case u'9': {
-        auto ball = KSMake<Bomb>();
-        ball->initDefault();
-        return ball;
-    }
-    case u'a': {
-        auto ball = KSMake<Badball>();
-        ball->initDefault();
-        return ball;
-    }
-    case u'b': {
-        auto ball = KSMake<Freeze>();
-        ball->initDefault();
-        return ball;
-    }
+    case u'8':
+        return makeSpecialBall<Hameleon>();
+    case u'9':
+        return makeSpecialBall<Bomb>();
+    case u'a':
+        return makeSpecialBall<Badball>();
+    case u'b':
+        return makeSpecialBall<Freeze>();
     case u'c':
     case u'd':
     case u'e':
