@@ -7,18 +7,12 @@
 #include "Dsp.h"
 #include "Loudness.h"
 #include "Recipe.h"
+#include "ParseRecipe.h"
 #include "RecipeParser.h"
 #include "Renderer.h"
 
 namespace sfx {
 namespace {
-
-Recipe parse(const std::string& text) {
-    std::string error;
-    auto r = parseRecipe(text, &error);
-    EXPECT_TRUE(r.has_value()) << error;
-    return r ? *r : Recipe{};
-}
 
 double mean(const AudioBuffer& a, int c) {
     double s = 0.0;

@@ -6,17 +6,11 @@
 
 #include "Dsp.h"
 #include "Recipe.h"
+#include "ParseRecipe.h"
 #include "RecipeParser.h"
 
 namespace sfx {
 namespace {
-
-Recipe parse(const std::string& text) {
-    std::string error;
-    auto r = parseRecipe(text, &error);
-    EXPECT_TRUE(r.has_value()) << error;
-    return r ? *r : Recipe{};
-}
 
 // A short loop that rings well past its end: long plucks and pads, a breathy lead with vibrato,
 // noise, echo and reverb, humanised timing.

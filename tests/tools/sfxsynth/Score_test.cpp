@@ -5,17 +5,11 @@
 #include <string>
 
 #include "Recipe.h"
+#include "ParseRecipe.h"
 #include "RecipeParser.h"
 
 namespace sfx {
 namespace {
-
-Recipe parse(const std::string& text) {
-    std::string error;
-    auto r = parseRecipe(text, &error);
-    EXPECT_TRUE(r.has_value()) << error;
-    return r ? *r : Recipe{};
-}
 
 struct Expected {
     double time, length;
