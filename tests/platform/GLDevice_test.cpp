@@ -1,4 +1,4 @@
-// The OpenGL device against the software device, on a real X display (run under xvfb-run).
+// The OpenGL device against the software device, on a real X display (run by with_xvfb.sh).
 
 #include <SDL.h>
 #include <cstdlib>
