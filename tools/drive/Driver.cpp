@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "core/Director.h"
+#include "core/KSFile.h"
 #include "core/KSJson.h"
 #include "core/KSPNG.h"
 #include "core/UserManager.h"
@@ -22,7 +23,8 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 std::string className(const DisplayObject& object) {
     const char* mangled = typeid(object).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                std::free);
     return status == 0 && name ? name.get() : mangled;
 }
 
@@ -144,6 +146,10 @@ bool Driver::execute(const std::string& line) {
     }
     if (command == "user") {
         user();
+        return true;
+    }
+    if (command == "view") {
+        view(rest);
         return true;
     }
     error("unknown command: " + command);
@@ -284,8 +290,8 @@ void Driver::shot(const std::string& file) {
         error(failure);
         return;
     }
-    out << "{\"shot\": " << KSJsonString(file) << ", \"width\": " << width << ", \"height\": " << height << "}"
-        << std::endl;
+    out << "{\"shot\": " << KSJsonString(file) << ", \"width\": " << width << ", \"height\": " << height
+        << "}" << std::endl;
 }
 
 void Driver::get(const std::string& name) {
@@ -300,11 +306,13 @@ void Driver::get(const std::string& name) {
         return;
     }
     const std::string* text = object->text();
-    out << "{\"name\": " << KSJsonString(object->name()) << ", \"class\": " << KSJsonString(className(*object))
+    out << "{\"name\": " << KSJsonString(object->name())
+        << ", \"class\": " << KSJsonString(className(*object))
         << ", \"visible\": " << (object->visible() ? "true" : "false")
         << ", \"enabled\": " << (object->enabled() ? "true" : "false")
         << ", \"state\": " << KSJsonString(object->stateName())
-        << ", \"text\": " << (text ? KSJsonString(*text) : std::string("null")) << ", \"rect\": " << KSJson(object->rect())
+        << ", \"text\": " << (text ? KSJsonString(*text) : std::string("null"))
+        << ", \"rect\": " << KSJson(object->rect())
         << ", \"position\": " << KSJson(object->absolutePosition()) << "}" << std::endl;
 }
 
@@ -321,8 +329,9 @@ void Driver::describeScene() {
         first = false;
     }
     queue += "]";
-    out << "{\"class\": " << KSJsonString(className(*scene)) << ", \"state\": " << KSJsonString(scene->stateName())
-        << ", \"popup\": " << (scene->currentPopup() ? KSJsonString(scene->currentPopupFile()) : std::string("null"))
+    out << "{\"class\": " << KSJsonString(className(*scene))
+        << ", \"state\": " << KSJsonString(scene->stateName()) << ", \"popup\": "
+        << (scene->currentPopup() ? KSJsonString(scene->currentPopupFile()) : std::string("null"))
         << ", \"queue\": " << queue << "}" << std::endl;
 }
 
@@ -331,4 +340,18 @@ void Driver::user() {
     out << (record ? KSJson(PlistValue(record)) : std::string("null")) << std::endl;
 }
 
-void Driver::error(const std::string& message) { out << "{\"error\": " << KSJsonString(message) << "}" << std::endl; }
+void Driver::view(const std::string& file) {
+    if (file.empty() || !KSFileReadable(file)) {
+        error("no scene file " + file);
+        return;
+    }
+    auto scene = DisplayObject::make<Scene>();
+    scene->loadFromFile(file);
+    Director::setScene(scene);
+    frames(1);
+    describeScene();
+}
+
+void Driver::error(const std::string& message) {
+    out << "{\"error\": " << KSJsonString(message) << "}" << std::endl;
+}

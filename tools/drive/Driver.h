@@ -13,6 +13,8 @@
 //   get @NAME               {"name", "class", "visible", "enabled", "state", "text", "rect", "position"}
 //   scene                   {"class", "state", "popup", "queue"}
 //   user                    the selected user's record, or null
+//   view FILE               a plain scene loaded from any scene file becomes the current scene (for
+//                           looking at a screen's file before its own scene class exists)
 //   quit                    ends the script (so does its end)
 // Blank lines and lines starting with '#' are skipped. An unknown command or name prints
 // {"error": "..."} and the script goes on.
@@ -43,6 +45,7 @@ private:
     void get(const std::string& name);
     void describeScene();
     void user();
+    void view(const std::string& file);
     void error(const std::string& message);
 
     std::ostream& out;
