@@ -1,6 +1,7 @@
 // The engine's kinds of display object, by the element name that makes them in scene-graph files.
 
 #include "audio/Sound.h"
+#include "effects/EffectElements.h"
 #include "scene/Animation.h"
 #include "scene/Image.h"
 #include "scene/Image9.h"
@@ -30,4 +31,5 @@ void KSRegisterEngineElements() {
     SceneLoader::registerElement("list", [] { return DisplayObject::make<ItemList>(); });
     SceneLoader::registerElement("text_input", [] { return DisplayObject::make<TextInput>(); });
     SceneLoader::registerElement("edit", [] { return DisplayObject::make<TextInput>(); });
+    KSRegisterEffectElements();
 }
