@@ -1,6 +1,7 @@
 #include "effects/Fly.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "core/PropertyList.h"
@@ -44,7 +45,8 @@ void Fly::start() {
     delta = {destination_.x - source_.x, destination_.y - source_.y};
     dlen = KSLength(delta);
     if (speed_ >= 0.0f && fly_time == 0.0f) {
-        fly_time = dlen / speed_;
+        // No speed: a flight that never ends, which positionAt and frame treat as over at once.
+        fly_time = speed_ > 0.0f ? dlen / speed_ : std::numeric_limits<float>::infinity();
     }
     tng = KSNormalize(KSMakePoint(-delta.y, delta.x));
 }
