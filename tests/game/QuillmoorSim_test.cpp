@@ -1,8 +1,11 @@
-// The headless runner, run as a program: recorded command scripts on small level files.
+// The headless runner, run as a program: recorded command scripts on small level files, the command
+// line and its errors, and the bot's difficulty report.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,19 +15,38 @@ namespace {
 
 const std::string kLevels = QM_LEVEL_FIXTURES;
 
-// Runs quillmoor-sim in the fixture game root with `script` on its standard input; its output lines.
-std::vector<std::string> runSim(const std::string& level, const std::string& script, int* exit_code = nullptr,
-                                const std::string& environment = "") {
+// Quotes a word for the shell.
+std::string quoted(const std::string& word) {
+    std::string text = "'";
+    for (char c : word) {
+        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return text + "'";
+}
+
+struct SimRun {
+    std::vector<std::string> lines; // standard output, line by line
+    std::string errors;             // standard error
+    int exit_code = -1;
+};
+
+// Runs quillmoor-sim in the fixture game root with `args` and `script` on its standard input.
+SimRun runSimWith(const std::vector<std::string>& args, const std::string& script = "",
+                  const std::string& environment = "") {
     TempDir dir;
     const std::string input = dir.file("input.txt");
+    const std::string errors = dir.file("errors.txt");
     std::ofstream(input) << script;
-    const std::string command = std::string("cd '") + QM_GAME_ROOT + "' && " + environment + " '" + QM_SIM +
-                                "' '" + level + "' < '" + input + "' 2>/dev/null";
+    std::string command = "cd " + quoted(QM_GAME_ROOT) + " && " + environment + " " + quoted(QM_SIM);
+    for (const std::string& a : args) {
+        command += " " + quoted(a);
+    }
+    command += " < " + quoted(input) + " 2> " + quoted(errors);
+    SimRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
-    std::vector<std::string> lines;
     if (pipe == nullptr) {
         ADD_FAILURE() << "cannot start " << command;
-        return lines;
+        return run;
     }
     std::string line;
     char buffer[4096];
@@ -32,15 +54,27 @@ std::vector<std::string> runSim(const std::string& level, const std::string& scr
         line += buffer;
         if (!line.empty() && line.back() == '\n') {
             line.pop_back();
-            lines.push_back(line);
+            run.lines.push_back(line);
             line.clear();
         }
     }
     const int status = ::pclose(pipe);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errors);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.errors = text.str();
+    return run;
+}
+
+// Runs quillmoor-sim on a level with `script` on its standard input; its output lines.
+std::vector<std::string> runSim(const std::string& level, const std::string& script, int* exit_code = nullptr,
+                                const std::string& environment = "") {
+    SimRun run = runSimWith({level}, script, environment);
     if (exit_code != nullptr) {
-        *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        *exit_code = run.exit_code;
     }
-    return lines;
+    return run.lines;
 }
 
 std::string readFile(const std::string& path) {
@@ -180,13 +214,136 @@ TEST(QuillmoorSim, RandomGameIsDeterministicAndConsistent) {
     EXPECT_GT(accepted, 5);
 }
 
-TEST(QuillmoorSim, AMissingLevelGivesAnEmptyBoardAndNoArgumentsAUsageError) {
-    const std::vector<std::string> out =
-        runSim(kLevels + "/no-such-level.plist.xml", "state\nmove 0 0 1 1\n");
-    ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(count(field(out[0], "plates"), '-'), 153);
-    EXPECT_EQ(field(out[2], "rejected"), "true");
-    const std::string command = std::string("'") + QM_SIM + "' > /dev/null 2>&1";
-    const int usage = std::system(command.c_str());
-    EXPECT_EQ(WEXITSTATUS(usage), 2);
+TEST(QuillmoorSim, AFileThatIsNotALevelIsReportedWithAFailure) {
+    TempDir dir;
+    const std::string array_root = dir.file("array.plist.xml");
+    std::ofstream(array_root) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>02</string>"
+                                 "</array></plist>";
+    const std::string no_cells = dir.file("empty.plist.xml");
+    std::ofstream(no_cells) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>options</key><dict>"
+                               "<key>map</key><string>000</string></dict></dict></plist>";
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"", "no level file given"},
+        {kLevels + "/no-such-level.plist.xml", "does not exist"},
+        {kLevels, "is a folder"},
+        {kLevels + "/sim_lines.moves", "is not a level file"},
+        {array_root, "is not a level file"},
+        {no_cells, "its map has no cells"},
+    };
+    for (const auto& c : cases) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{c.path}, std::vector<std::string>{"--bot", "2", c.path}}) {
+            const SimRun run = runSimWith(args, "state\n");
+            EXPECT_EQ(run.exit_code, 1) << c.path << " " << args.size();
+            EXPECT_TRUE(run.lines.empty()) << c.path << ": no board is played";
+            EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.path << ": " << run.errors;
+        }
+    }
+}
+
+TEST(QuillmoorSim, AWrongCommandLineGivesTheUsage) {
+    const std::string level = kLevels + "/sim_plates.plist.xml";
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {level, level},
+        {"--bot", "0", level},
+        {"--bot", "ten", level},
+        {"--bot", level},
+        {"--seed", "-1", level},
+        {"--seed", "1000001", level},
+        {"--bot", "2", "--seed", "1000000", level},
+        {"--write-report", level},
+        {"--record", "x.moves", level},
+        {"--max-moves", "5", level},
+        {"--bot", "2", "--max-moves", "0", level},
+        {"--fast", level},
+    };
+    for (const auto& args : cases) {
+        const SimRun run = runSimWith(args);
+        std::string shown;
+        for (const std::string& a : args) {
+            shown += a + " ";
+        }
+        EXPECT_EQ(run.exit_code, 2) << shown;
+        EXPECT_NE(run.errors.find("usage: quillmoor-sim"), std::string::npos) << shown;
+        EXPECT_TRUE(run.lines.empty()) << shown;
+    }
+}
+
+TEST(QuillmoorSim, EachSeedPlaysAGameOfItsOwn) {
+    const std::string level = kLevels + "/sim_random.plist.xml";
+    const SimRun plain = runSimWith({level});
+    const SimRun seed0 = runSimWith({"--seed", "0", level});
+    const SimRun seed1 = runSimWith({"--seed", "1", level});
+    const SimRun seed1_again = runSimWith({"--seed", "1", level});
+    const SimRun seed2 = runSimWith({"--seed", "2", level});
+    ASSERT_EQ(plain.lines.size(), 1u);
+    ASSERT_EQ(seed1.lines.size(), 1u);
+    ASSERT_EQ(seed2.lines.size(), 1u);
+    EXPECT_EQ(seed0.lines, plain.lines) << "seed 0 is the game a fresh runner plays";
+    EXPECT_EQ(seed1_again.lines, seed1.lines);
+    EXPECT_NE(field(seed1.lines[0], "balls"), field(plain.lines[0], "balls"));
+    EXPECT_NE(field(seed2.lines[0], "balls"), field(seed1.lines[0], "balls"));
+    EXPECT_EQ(count(field(seed1.lines[0], "balls"), '0') + 6, 153) << "six initial balls whatever the seed";
+}
+
+TEST(QuillmoorSimBot, ALevelThatCannotBeLostIsWonEveryTime) {
+    // No ball ever comes; each of two moves completes a line over the level's two plates.
+    TempDir dir;
+    const std::string level = dir.file("sure.plist.xml");
+    std::filesystem::copy_file(kLevels + "/bot_sure_win.plist.xml", level);
+    const std::string recorded = dir.file("win.moves");
+    const SimRun run = runSimWith({"--bot", "5", "--write-report", "--record", recorded, level});
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 1u);
+    const std::string& report = run.lines[0];
+    EXPECT_EQ(field(report, "level"), "\"" + level + "\"");
+    EXPECT_EQ(field(report, "games"), "5");
+    EXPECT_EQ(field(report, "first_seed"), "0");
+    EXPECT_EQ(field(report, "endless"), "false");
+    EXPECT_EQ(field(report, "wins"), "5");
+    EXPECT_EQ(field(report, "losses"), "0");
+    EXPECT_EQ(field(report, "unfinished"), "0");
+    EXPECT_EQ(field(report, "win_rate"), "1");
+    EXPECT_EQ(field(report, "median_moves"), "2");
+    EXPECT_GT(std::stod(field(report, "median_time")), 0.0) << "the balls' journeys take game time";
+    EXPECT_EQ(field(report, "median_score"), "110")
+        << "3 × 10 + 10 for the plate, then 3 × 20 + 10 in cascade";
+    EXPECT_EQ(field(report, "plates_left"), "[]");
+    EXPECT_EQ(field(report, "ends"), "\"WWWWW\"");
+    EXPECT_EQ(readFile(dir.file("sure.bot.json")), report + "\n") << "the report beside the level";
+
+    // The recorded win replays in the runner: the hint's moves, the earlier of two equal lines first.
+    EXPECT_EQ(readFile(recorded), "move 5 0 2 0\nmove 5 2 2 2\n");
+    const std::vector<std::string> replay = runSim(level, readFile(recorded));
+    ASSERT_EQ(replay.size(), 3u);
+    EXPECT_EQ(field(replay[2], "won"), "true");
+    EXPECT_EQ(field(replay[2], "score"), "110");
+}
+
+TEST(QuillmoorSimBot, ALevelThatCannotBeWonIsLostEveryTime) {
+    // The only plate lies on a cell without neighbours; new balls come until the board is full.
+    const SimRun run = runSimWith({"--bot", "6", "--seed", "3", kLevels + "/bot_no_win.plist.xml"});
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 1u);
+    const std::string& report = run.lines[0];
+    EXPECT_EQ(field(report, "games"), "6");
+    EXPECT_EQ(field(report, "first_seed"), "3");
+    EXPECT_EQ(field(report, "wins"), "0");
+    EXPECT_EQ(field(report, "losses"), "6");
+    EXPECT_EQ(field(report, "win_rate"), "0");
+    EXPECT_EQ(field(report, "median_moves"), "null");
+    EXPECT_EQ(field(report, "median_time"), "null");
+    EXPECT_EQ(field(report, "plates_left"), "[1, 1, 1, 1, 1, 1]");
+    EXPECT_EQ(field(report, "ends"), "\"LLLLLL\"");
+
+    TempDir dir;
+    const SimRun unrecorded =
+        runSimWith({"--bot", "2", "--record", dir.file("x.moves"), kLevels + "/bot_no_win.plist.xml"});
+    EXPECT_EQ(unrecorded.exit_code, 1) << "a recording was asked for and no game was won";
+    EXPECT_NE(unrecorded.errors.find("no game was won"), std::string::npos) << unrecorded.errors;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.moves")));
 }

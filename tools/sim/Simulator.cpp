@@ -9,6 +9,7 @@
 
 #include "config.h"
 #include "core/Director.h"
+#include "core/KSFile.h"
 #include "core/KSJson.h"
 #include "core/KSRandom.h"
 #include "game/Board.h"
@@ -47,6 +48,34 @@ const char* boolText(bool value) {
 
 } // namespace
 
+std::string Simulator::levelFileProblem(const std::string& path) {
+    if (path.empty()) {
+        return "no level file given (the path is empty)";
+    }
+    if (KSIsDirectory(path)) {
+        return "'" + path + "' is a folder, not a level file";
+    }
+    if (!KSFileExists(path)) {
+        return "'" + path + "' does not exist";
+    }
+    if (!KSFileReadable(path)) {
+        return "'" + path + "' cannot be read";
+    }
+    const PlistDictionaryRef level = LevelFile::read(path);
+    if (!level) {
+        return "'" + path + "' is not a level file (not a property list with a dictionary at its root)";
+    }
+    const PlistDictionaryRef& options = level->get("options").asDictionary();
+    const std::u16string map = options ? LevelFile::gridString(options->get("map")) : std::u16string();
+    const std::size_t positions = static_cast<std::size_t>(SIZE_X) * SIZE_Y;
+    for (std::size_t i = 0; i < positions; ++i) {
+        if (LevelFile::gridChar(map, i) != u'0') {
+            return "";
+        }
+    }
+    return "'" + path + "' is not a level file (its map has no cells)";
+}
+
 void Simulator::prepareDirector(bool with_renderer) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -63,17 +92,24 @@ void Simulator::prepareDirector(bool with_renderer) {
     Director::startLoop();
 }
 
-void Simulator::start(const std::string& level_file) {
+void Simulator::load(const std::string& level_file, std::uint32_t seed) {
     scene_ = KSMake<Scene>();
     scene_->init();
     Director::setScene(scene_);
     board_ = DisplayObject::make<Board>();
     board_->moveTo(kBoardOrigin);
     scene_->addChild(board_);
-    KSResetRand(); // the level starts from the generator's first number, whatever ran before
+    KSResetRand(); // the level starts from a known place in the sequence, whatever ran before
+    for (std::uint64_t i = 0, n = std::uint64_t{seed} * kSeedStride; i < n; ++i) {
+        KSRand();
+    }
     board_->setFilename(level_file);
     board_->reset();
     settle();
+}
+
+void Simulator::start(const std::string& level_file, std::uint32_t seed) {
+    load(level_file, seed);
     reply(stateLine());
 }
 
@@ -133,6 +169,14 @@ void Simulator::settle() {
     for (int i = 0; i < max_frames && !idle(); ++i) {
         Director::runIteration();
     }
+    // The effects started beside the board only decorate. Those still playing once the board has
+    // settled go, so that a long game does not drag along every effect whose file never ends it.
+    const std::vector<Ref<DisplayObject>> children = scene_->children();
+    for (const Ref<DisplayObject>& child : children) {
+        if (child != board_) {
+            scene_->removeChild(child.get());
+        }
+    }
 }
 
 KSPoint Simulator::cellCentre(int x, int y) const {
@@ -142,6 +186,13 @@ KSPoint Simulator::cellCentre(int x, int y) const {
 }
 
 void Simulator::move(int x1, int y1, int x2, int y2) {
+    const bool possible = play(x1, y1, x2, y2);
+    std::string line = stateLine();
+    line.pop_back(); // the closing brace
+    reply(line + ", \"rejected\": " + boolText(!possible) + "}");
+}
+
+bool Simulator::play(int x1, int y1, int x2, int y2) {
     Board& b = *board_;
     Cell* from = b.cellAtX(x1, y1);
     Cell* to = b.cellAtX(x2, y2);
@@ -172,9 +223,7 @@ void Simulator::move(int x1, int y1, int x2, int y2) {
     if (possible) {
         settle();
     }
-    std::string line = stateLine();
-    line.pop_back(); // the closing brace
-    reply(line + ", \"rejected\": " + boolText(!possible) + "}");
+    return possible;
 }
 
 void Simulator::hint() {

@@ -11,6 +11,7 @@
 // Anything else prints {"error": "..."}; the program goes on. The board is idle when no ball has an
 // action running or queued, no ball is growing, no rocket flies and no line check is pending.
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -29,14 +30,27 @@ public:
 
     explicit Simulator(std::ostream& out) : out(out) {}
 
+    // Why `path` cannot be played: no path, no such file, a folder, not a property list with a
+    // dictionary at its root, or a map without cells. Empty when it is a level.
+    static std::string levelFileProblem(const std::string& path);
+
     // Sets the director up as the runner uses it: no window, the renderer on the null device in
     // simulate mode (nothing is drawn), audio muted, a fixed frame time of 1/60 s. Without the renderer
     // the display objects skip their drawing bookkeeping altogether, which makes the frames about
     // twice as fast; the game's rules run the same either way.
     static void prepareDirector(bool with_renderer = true);
 
-    // Makes the scene and the board, loads the level, runs it until idle and prints the first state line.
-    void start(const std::string& level_file);
+    // How far apart the games of two neighbouring seeds start in the game's one random sequence.
+    static constexpr std::uint32_t kSeedStride = 1000;
+
+    // Makes the scene and the board, loads the level and runs it until idle. The level starts from
+    // the generator's first number after `seed` × kSeedStride numbers have been drawn and dropped, so
+    // seed 0 is the game as a fresh process plays it and every seed plays a game of its own.
+    void load(const std::string& level_file, std::uint32_t seed = 0);
+    // `load`, then prints the first state line.
+    void start(const std::string& level_file, std::uint32_t seed = 0);
+    // Makes a move as `move X1 Y1 X2 Y2` does, without printing; false when it was refused.
+    bool play(int x1, int y1, int x2, int y2);
     // Runs commands until "quit" or the end of the input.
     void run(std::istream& in);
     // Runs one command line; false for "quit".
