@@ -50,6 +50,13 @@ const std::pair<const char*, Size> PICTURES[] = {
     {"ui/icon_{sound,sound_off,music,music_off,fullscreen,windowed,pause,play,back,close}.png", {32, 32}},
     {"ui/icon_{arrow_left,arrow_right,arrow_up,arrow_down,coin,clock,star}.png", {32, 32}},
     {"ui/{menu,game}_background.png", {1024, 768}},
+    {"ui/pointer.png", {40, 40}},
+    {"backgrounds/{moor_morning,moor_lake,heather_hills,moor_evening}.png", {1024, 768}},
+    {"fx/{ring,sparkle,puff,star}.png", {64, 64}},
+    {"fx/glow.png", {128, 128}},
+    {"fx/burst.png", {192, 192}},
+    {"fx/{slab_oak,slab_walnut,padlock_open}.png", {56, 56}},
+    {"fx/banner.png", {360, 88}},
     {"icon.png", {64, 64}},
     {"icon_32.png", {32, 32}},
 };
