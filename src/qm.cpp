@@ -92,7 +92,8 @@ bool startGame() {
 
     BaseScene::loadCurrentUserSettings();
     if (Director::device() == nullptr) {
-        const std::string reason = KSFormat("Quillmoor cannot open a window (no usable display); see %@", log_filename);
+        const std::string reason =
+            KSFormat("Quillmoor cannot open a window (no usable display); see %@", log_filename);
         KSLog("%@", reason);
         std::fprintf(stderr, "%s\n", reason.c_str());
         return false;
@@ -116,6 +117,7 @@ bool startGame() {
 
 void finishGame() {
     BaseScene::saveCurrentUserSettings();
+    BaseScene::releaseScenes();
     KSSetLogHook(nullptr);
     log_file.close();
 }

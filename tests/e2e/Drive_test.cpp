@@ -11,7 +11,7 @@
 
 namespace {
 // Runs a script from tests/e2e/scripts with "SHOTS" standing for the shots folder; returns the output lines.
-std::vector<std::string> drive(const std::string& name, const TempDir& home) {
+std::vector<std::string> drive(const std::string& name, const TempDir& home, int expected_exit = 0) {
     std::string text = KSReadFile(std::string(QM_E2E_SCRIPTS) + "/" + name).value_or("");
     KSCreateDirectories(QM_SHOTS_DIR);
     for (std::size_t at = text.find("SHOTS"); at != std::string::npos; at = text.find("SHOTS", at)) {
@@ -21,7 +21,7 @@ std::vector<std::string> drive(const std::string& name, const TempDir& home) {
     EXPECT_EQ(KSWriteFileAtomically(script, text), "");
     ProcessResult run = runProcess(std::string(QM_STAGE_DIR) + "/quillmoor-drive", {script}, QM_STAGE_DIR,
                                    {"XDG_DATA_HOME=" + home.path()});
-    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(run.exit_code, expected_exit) << run.out;
     return outputLines(run.out);
 }
 
@@ -50,14 +50,12 @@ std::string field(const std::string& json, const std::string& key) {
 TEST(Drive, DemoPopupOpensAndCloses) {
     TempDir home;
     std::vector<std::string> lines = drive("demo.drive", home);
-    ASSERT_EQ(lines.size(), 7u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], R"({"class": "GalleryScene", "state": "default", "popup": null, "queue": []})");
     EXPECT_EQ(field(lines[1], "popup"), R"("data/partials/demo_popup.xml")");
     EXPECT_EQ(field(lines[2], "rect"), "[262, 234, 500, 300]"); // slid in to its place
     EXPECT_EQ(field(lines[3], "width"), "1024");
     EXPECT_EQ(lines[4], lines[0]); // closed and removed
-    EXPECT_EQ(lines[5], R"({"error": "unknown command: bogus"})");
-    EXPECT_EQ(lines[6], R"({"error": "no object named nothing"})");
 
     SDL_Surface* picture = IMG_Load((std::string(QM_SHOTS_DIR) + "/demo_popup.png").c_str());
     ASSERT_NE(picture, nullptr);
@@ -91,13 +89,35 @@ TEST(Drive, GalleryPagesAndControlsWorkAsAPlayerUsesThem) {
                           R"("Hello, ZoëЮлия!")",
                       }));
     EXPECT_EQ(typed, R"("ZoëЮлия")"); // letters of any script; the space is refused
-    for (const char* shot : {"gallery_hub", "gallery_balls", "gallery_balls_hint", "gallery_balls_selected",
-                             "gallery_balls_new", "gallery_board", "gallery_kit", "gallery_type", "gallery_controls"}) {
+    for (const char* shot :
+         {"gallery_hub", "gallery_balls", "gallery_balls_hint", "gallery_balls_selected", "gallery_balls_new",
+          "gallery_board", "gallery_kit", "gallery_type", "gallery_controls"}) {
         SDL_Surface* picture = IMG_Load((std::string(QM_SHOTS_DIR) + "/" + shot + ".png").c_str());
         ASSERT_NE(picture, nullptr) << shot;
         EXPECT_EQ(picture->w, 1024) << shot;
         SDL_FreeSurface(picture);
     }
+}
+
+TEST(Drive, ACommandThatCannotBeCarriedOutIsReportedWithItsLineAndFailsTheRun) {
+    TempDir home;
+    std::vector<std::string> lines = drive("errors.drive", home, 1);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         R"({"line": 3, "error": "wait out of range (0 … 86400 seconds): 40000000"})",
+                         R"({"line": 4, "error": "point out of the screen (0 … 1024, 0 … 768): 66036 580"})",
+                         R"({"line": 5, "error": "wait needs a number of seconds"})",
+                         R"({"line": 6, "error": "unknown command: bogus"})",
+                         R"({"line": 7, "error": "no object named nothing"})",
+                         R"({"line": 8, "error": "point out of the screen (0 … 1024, 0 … 768): 2000 10"})",
+                         R"({"line": 9, "error": "no level file data/levels/no-such-level.plist.xml"})",
+                         R"({"line": 10, "error": "focus takes lost or gained"})",
+                         R"({"class": "GalleryScene", "state": "default", "popup": null, "queue": []})",
+                         "null",
+                     }));
+    // A folder is not a script.
+    ProcessResult run = runProcess(std::string(QM_STAGE_DIR) + "/quillmoor-drive", {home.path()},
+                                   QM_STAGE_DIR, {"XDG_DATA_HOME=" + home.path()});
+    EXPECT_EQ(run.exit_code, 2);
 }
 
 TEST(Game, WithoutADisplayItSaysSoAndEndsWithAFailure) {

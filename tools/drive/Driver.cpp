@@ -7,12 +7,19 @@
 #include <memory>
 #include <sstream>
 #include <typeinfo>
+#include <vector>
 
+#include "BaseScene.h"
+#include "BoardState.h"
+#include "GameScene.h"
+#include "LevelList.h"
+#include "config.h"
 #include "core/Director.h"
 #include "core/KSFile.h"
 #include "core/KSJson.h"
 #include "core/KSPNG.h"
 #include "core/UserManager.h"
+#include "game/Board.h"
 #include "render/GraphicsDevice.h"
 #include "scene/Scene.h"
 #include "text/Font.h"
@@ -70,7 +77,34 @@ void Driver::run(std::istream& script) {
     }
 }
 
-bool Driver::execute(const std::string& line) {
+namespace {
+// The whole word as a finite number; false for anything else ("12abc", "", "nan", "1e999").
+bool parseNumber(const std::string& word, double& value) {
+    if (word.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    value = std::strtod(word.c_str(), &end);
+    return end == word.c_str() + word.size() && std::isfinite(value);
+}
+
+std::vector<std::string> splitWords(const std::string& text) {
+    std::istringstream stream(text);
+    std::vector<std::string> words;
+    std::string word;
+    while (stream >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+} // namespace
+
+bool Driver::execute(const std::string& raw) {
+    ++line_number;
+    std::string line = raw;
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
     std::istringstream words(line);
     std::string command;
     if (!(words >> command) || command[0] == '#') {
@@ -81,50 +115,49 @@ bool Driver::execute(const std::string& line) {
     if (!rest.empty() && rest[0] == ' ') {
         rest.erase(0, 1);
     }
-    std::istringstream args(rest);
-    std::string a, b;
-    args >> a >> b;
+    const std::vector<std::string> args = splitWords(rest);
+    const std::string a = args.size() > 0 ? args[0] : std::string();
+    const std::string b = args.size() > 1 ? args[1] : std::string();
 
     if (command == "quit") {
         return false;
     }
     if (command == "wait") {
-        char* end = nullptr;
-        double seconds = std::strtod(a.c_str(), &end);
-        if (a.empty() || end == a.c_str() || seconds < 0 || !std::isfinite(seconds)) {
+        double seconds = 0.0;
+        if (args.size() != 1 || !parseNumber(a, seconds)) {
             error("wait needs a number of seconds");
-            return true;
+        } else if (seconds < 0.0 || seconds > kMaxWaitSeconds) {
+            error(KSFormat("wait out of range (0 … %i seconds): %@", static_cast<int>(kMaxWaitSeconds), a));
+        } else {
+            frames(std::llround(seconds / kFrameTime));
         }
-        frames(static_cast<int>(std::lround(seconds / kFrameTime)));
         return true;
     }
     if (command == "move" || command == "click" || command == "rclick") {
         float x = 0, y = 0;
-        if (!pointAt(a, b, x, y)) {
-            return true;
-        }
-        if (command == "move") {
-            moveTo(x, y);
-        } else {
-            click(x, y, command == "click" ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
+        if (args.size() > 2 || (args.size() == 2 && a[0] == '@')) {
+            error(command + " takes X Y or @NAME");
+        } else if (point(a, b, x, y)) {
+            if (command == "move") {
+                moveTo(x, y);
+            } else {
+                click(x, y, command == "click" ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
+            }
         }
         return true;
     }
     if (command == "drag") {
-        float coordinates[4];
-        std::istringstream all(rest);
-        for (float& c : coordinates) {
-            if (!(all >> c)) {
-                error("drag needs X1 Y1 X2 Y2");
-                return true;
-            }
+        float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (args.size() != 4 || args[0][0] == '@' || args[2][0] == '@') {
+            error("drag needs X1 Y1 X2 Y2");
+        } else if (point(args[0], args[1], x1, y1) && point(args[2], args[3], x2, y2)) {
+            drag(x1, y1, x2, y2);
         }
-        drag(coordinates[0], coordinates[1], coordinates[2], coordinates[3]);
         return true;
     }
     if (command == "key") {
-        if (!key(a)) {
-            error("unknown key: " + a);
+        if (args.size() != 1 || !key(a)) {
+            error("unknown key: " + rest);
         }
         return true;
     }
@@ -132,12 +165,16 @@ bool Driver::execute(const std::string& line) {
         type(rest);
         return true;
     }
+    if (command == "focus") {
+        focus(rest);
+        return true;
+    }
     if (command == "shot") {
-        shot(a);
+        shot(rest);
         return true;
     }
     if (command == "get") {
-        get(a);
+        get(rest);
         return true;
     }
     if (command == "scene") {
@@ -148,6 +185,14 @@ bool Driver::execute(const std::string& line) {
         user();
         return true;
     }
+    if (command == "level") {
+        level(rest);
+        return true;
+    }
+    if (command == "board") {
+        board();
+        return true;
+    }
     if (command == "view") {
         view(rest);
         return true;
@@ -156,13 +201,13 @@ bool Driver::execute(const std::string& line) {
     return true;
 }
 
-void Driver::frames(int count) {
-    for (int i = 0; i < count && Director::running(); ++i) {
+void Driver::frames(long long count) {
+    for (long long i = 0; i < count && Director::running(); ++i) {
         Director::runIteration();
     }
 }
 
-bool Driver::pointAt(const std::string& where1, const std::string& where2, float& x, float& y) {
+bool Driver::point(const std::string& where1, const std::string& where2, float& x, float& y) {
     if (!where1.empty() && where1[0] == '@') {
         Scene* scene = Director::currentScene();
         DisplayObject* object = scene ? scene->getChildByName(where1.substr(1)) : nullptr;
@@ -175,14 +220,19 @@ bool Driver::pointAt(const std::string& where1, const std::string& where2, float
         y = at.y + object->rect().size.height * 0.5f;
         return true;
     }
-    char* end1 = nullptr;
-    char* end2 = nullptr;
-    x = std::strtof(where1.c_str(), &end1);
-    y = std::strtof(where2.c_str(), &end2);
-    if (where1.empty() || where2.empty() || end1 == where1.c_str() || end2 == where2.c_str()) {
+    double px = 0.0, py = 0.0;
+    if (!parseNumber(where1, px) || !parseNumber(where2, py)) {
         error("a point needs X Y or @NAME");
         return false;
     }
+    const KSSize size = Director::size();
+    if (px < 0.0 || py < 0.0 || px > size.width || py > size.height) {
+        error(KSFormat("point out of the screen (0 … %i, 0 … %i): %@ %@", static_cast<int>(size.width),
+                       static_cast<int>(size.height), where1, where2));
+        return false;
+    }
+    x = static_cast<float>(px);
+    y = static_cast<float>(py);
     return true;
 }
 
@@ -352,6 +402,46 @@ void Driver::view(const std::string& file) {
     describeScene();
 }
 
+void Driver::level(const std::string& name) {
+    // As the menu starts a level: only one whose file is there.
+    const std::string path = LevelList::levelPath(name);
+    if (name.empty() || !KSFileReadable(path)) {
+        error("no level file " + path);
+        return;
+    }
+    BaseScene::loadGameWithLevel(name);
+    describeScene();
+}
+
+void Driver::board() {
+    auto* game = dynamic_cast<GameScene*>(Director::currentScene());
+    const Board* b = game ? game->board() : nullptr;
+    if (b == nullptr) {
+        out << "null" << std::endl;
+        return;
+    }
+    std::string line = boardStateLine(*b);
+    line.pop_back(); // the closing brace
+    const KSPoint origin = b->absolutePosition();
+    out << line << ", \"origin\": " << KSJson(origin) << ", \"cell\": " << KSJson(KSMakePoint(CELL_W, CELL_H))
+        << "}" << std::endl;
+}
+
+void Driver::focus(const std::string& change) {
+    if (change != "lost" && change != "gained") {
+        error("focus takes lost or gained");
+        return;
+    }
+    SDL_Event event{};
+    event.type = SDL_ACTIVEEVENT;
+    event.active.type = SDL_ACTIVEEVENT;
+    event.active.gain = change == "gained" ? 1 : 0;
+    event.active.state = SDL_APPINPUTFOCUS;
+    SDL_PushEvent(&event);
+    frames(1);
+}
+
 void Driver::error(const std::string& message) {
-    out << "{\"error\": " << KSJsonString(message) << "}" << std::endl;
+    ++failures;
+    out << "{\"line\": " << line_number << ", \"error\": " << KSJsonString(message) << "}" << std::endl;
 }

@@ -1,7 +1,11 @@
 // quillmoor-drive SCRIPT: the real game, start-up included, headless on the software device with a
-// fixed frame time of 1/60 s, driven by a script of input events. See Driver.h for the commands.
+// fixed frame time of 1/60 s, driven by a script of input events ("-" reads the script from standard
+// input, so that a program can choose each command from the answers). See Driver.h for the commands.
+// Exit status: 0 when every command was carried out, 1 when any failed or the game could not start,
+// 2 for a script that cannot be read.
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -15,11 +19,21 @@ int main(int argc, char** argv) {
         std::cerr << "usage: quillmoor-drive SCRIPT\n";
         return 2;
     }
-    std::ifstream script(argv[1]);
-    if (!script) {
-        std::cerr << "quillmoor-drive: cannot read " << argv[1] << "\n";
-        return 2;
+    const std::string name = argv[1];
+    std::ifstream file;
+    if (name != "-") {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(name, ignored)) {
+            std::cerr << "quillmoor-drive: " << name << " is a folder, not a script\n";
+            return 2;
+        }
+        file.open(name);
+        if (!file) {
+            std::cerr << "quillmoor-drive: cannot read " << name << "\n";
+            return 2;
+        }
     }
+    std::istream& script = name == "-" ? std::cin : file;
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("QUILLMOOR_RENDERER", "soft", 1);
@@ -35,5 +49,5 @@ int main(int argc, char** argv) {
     Driver driver(std::cout);
     driver.run(script);
     finishGame();
-    return 0;
+    return driver.failed() ? 1 : 0;
 }

@@ -1,0 +1,91 @@
+#pragma once
+// The play screen: the screen file "data/scenes/game.sg.xml" with the one board in its container
+// "board", the heads-up display of a puzzle or a challenge level in "hud", the level's background in
+// "background" and its music; the pause, win and loss popups; the progress stored after a win; the
+// development and cheat keys. One game screen is made once and reused for every level
+// (`BaseScene::gameScene`).
+//
+// Operations offered to the screen's handlers by name (besides the scene base's): "pause",
+// "continue", "restart", "exit", "edit", "win", "lose", "lose_endless", "showPopup:", "removePopup",
+// "removeWinPopup", "removeLosePopup", "startMusic". The board calls "win", "lose", "lose_endless"
+// and "showTutorial:".
+//
+// A popup pauses the board while it is on screen. A level ends once: after a win or a loss neither
+// Escape nor the loss of the window focus puts the pause popup over the end-of-level popup, and the
+// pause popup is never shown twice. A level file that cannot be read leaves the board stopped and
+// says so on the screen ("level_error"); missing background, music or tutorial files only leave a
+// line in the log.
+
+#include <string>
+
+#include "BaseScene.h"
+
+class Board;
+
+class GameScene : public BaseScene {
+public:
+    // The popups and parts of the screen.
+    static constexpr const char* SCREEN_FILE = "data/scenes/game.sg.xml";
+    static constexpr const char* HUD_PUZZLE = "data/partials/hud_puzzle.xml";
+    static constexpr const char* HUD_ENDLESS = "data/partials/hud_endless.xml";
+    static constexpr const char* PAUSE_POPUP = "data/partials/game/pause.xml";
+    static constexpr const char* WIN_POPUP = "data/partials/game/win.xml";
+    static constexpr const char* LOSE_POPUP = "data/partials/game/lose.xml";
+    static constexpr const char* LOSE_ENDLESS_POPUP = "data/partials/game/lose_endless.xml";
+
+    // An empty board (no level) and the screen file.
+    void init() override;
+    // A game screen with a new board of its own for the level, the screen file loaded again with the
+    // loading progress shown on "loading_progress".
+    void initWithLevel(const std::string& name);
+    // Loads the level into the board and sets the screen up for it; state "start" until the first frame.
+    void setLevel(const std::string& name);
+    // Loads the screen file again and puts the board back into "board" (development shortcut).
+    void reload() override;
+    // The per-visit set-up after `setLevel`: hint time and instructions of the first levels, the board
+    // running and enabled, no popup, the music.
+    void reset() override;
+    void frame(float dt) override;
+    // Development and cheat keys, then the scene's own handling.
+    void buttonDown(int code, KSPoint point) override;
+    // Focus lost: the pause popup (unless the board is stopped already) and silence. Focus regained:
+    // the sound comes back, unless the player had muted it.
+    void activate(bool active) override;
+
+    void pause();
+    void continueGame();
+    void restart();
+    void exit();
+    void edit();
+    void win();
+    void lose();
+    void loseEndless();
+    // Pauses the board, then shows the popup; nothing happens (and the board runs on) for a missing file.
+    bool showPopup(const std::string& file) override;
+    // The board runs again unless another popup follows from the queue.
+    void removePopup();
+    void removeWinPopup();
+    void removeLosePopup();
+    void startMusic();
+
+    Board* board() const { return board_.get(); }
+    const std::string& levelName() const { return level_name; }
+    // True when the level's file was read (a board that can be played and ended).
+    bool levelReadable() const;
+
+private:
+    // Steps of `setLevel` after the board has its level: heads-up display, level number, background,
+    // volume controls, best score, state "start".
+    void setupLevelScreen();
+    void showLevelDetails();
+    void putBoardIntoContainer();
+    void resumeBoard();
+    void showLevelError();
+    bool cheatKeysAllowed() const;
+
+    std::string level_name;
+    Ref<Board> board_;
+    bool first_frame = true;
+    // The sound was muted by the loss of the window focus (not by the player).
+    bool muted_by_focus = false;
+};

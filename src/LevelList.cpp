@@ -1,0 +1,35 @@
+#include "LevelList.h"
+
+#include "config.h"
+#include "core/Director.h"
+#include "core/PropertyList.h"
+
+namespace LevelList {
+
+std::vector<std::string> names() {
+    std::vector<std::string> list;
+    if (PlistArrayRef array = PropertyList::readArray(Director::getPath(FILE))) {
+        for (const PlistValue& entry : *array) {
+            if (const std::string* name = entry.asString()) {
+                list.push_back(*name);
+            }
+        }
+    }
+    return list;
+}
+
+std::optional<std::uint32_t> position(const std::string& name) {
+    const std::vector<std::string> list = names();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == name) {
+            return static_cast<std::uint32_t>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string levelPath(const std::string& name) {
+    return baseLevelsPath + "data/levels/" + name + ".plist.xml";
+}
+
+} // namespace LevelList
