@@ -50,6 +50,8 @@ const Expected SOUNDS[] = {
     {"big_removal", Category::event}, {"plate_cleared", Category::event}, {"lock_opened", Category::event},
     {"explosion", Category::event},   {"rocket", Category::event},       {"freeze", Category::event},
     {"color_remover", Category::event}, {"coin", Category::event},       {"purchase", Category::event},
+    {"pop", Category::soft},          {"score_tick", Category::soft},   {"stone", Category::event},
+    {"explosion_big", Category::event},
     {"win", Category::jingle},       {"lose", Category::jingle},       {"achievement", Category::jingle},
     {"menu", Category::music},       {"game0", Category::music},       {"game1", Category::music},
     {"game2", Category::music},      {"game3", Category::music},       {"challenge", Category::music},
