@@ -1,10 +1,127 @@
 #include "BaseScene.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "GalleryScene.h"
+#include "GameScene.h"
+#include "LevelList.h"
+#include "PlayerProgress.h"
 
 #include "config.h"
 #include "core/Director.h"
+#include "core/KSLog.h"
 #include "core/UserManager.h"
+#include "widgets/Checkbox.h"
+#include "widgets/Slider.h"
+
+namespace {
+Ref<GameScene>& gameSceneSlot() {
+    static Ref<GameScene> scene;
+    return scene;
+}
+
+void setChecked(Scene& scene, const char* name, bool checked) {
+    if (auto* box = dynamic_cast<Checkbox*>(scene.getChildByName(name))) {
+        box->setChecked(checked);
+    }
+}
+
+// A volume from a control's text: what is not a number counts as 0, the rest is held to 0 … 1.
+float volumeFrom(const std::string& text) {
+    const float value = PlistValue(text).floatValue();
+    return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+}
+
+void setSlider(Scene& scene, const char* name, float value) {
+    if (auto* slider = dynamic_cast<Slider*>(scene.getChildByName(name))) {
+        slider->setValue(value);
+    }
+}
+
+// The game screen shown for a level: state "default" and then "start" at once, the level, the
+// per-visit set-up, the settings controls.
+void startLevel(const std::string& name) {
+    const Ref<GameScene>& game = BaseScene::gameScene();
+    Director::setScene(game);
+    game->setState("default", 0.0f);
+    game->setState("start", 0.0f);
+    game->setLevel(name);
+    game->reset();
+    game->setupWindowControl();
+    game->setupVolumeControl();
+}
+} // namespace
+
+void BaseScene::init() {
+    Scene::init();
+    registerOperation("loadMainMenu", Operation([] { loadMainMenu(); }));
+    registerOperation("lightClassicGame", Operation([] { loadChallengeGame(); }));
+    registerOperation("puzzleMap", Operation([this] { puzzleMap(); }));
+    registerOperation("upgradesScreen", Operation([this] { upgradesScreen(); }));
+    registerOperation("setFullscreen", Operation([this] { setFullscreen(); }));
+    registerOperation("setWindow", Operation([this] { setWindow(); }));
+    registerOperation("setSmallWindow", Operation([this] { setSmallWindow(); }));
+    registerOperation("fullscreenChanged", Operation([this] { fullscreenChanged(); }));
+    registerOperation("muteSound", Operation([this] { muteSound(); }));
+    registerOperation("unmuteSound", Operation([this] { unmuteSound(); }));
+    registerOperation("setVolume:", OperationWithArg([this](const HandlerArg& arg) { setVolume(arg.text); }));
+    registerOperation("setMusicVolume:",
+                      OperationWithArg([this](const HandlerArg& arg) { setMusicVolume(arg.text); }));
+    registerOperation("setupWindowControl", Operation([this] { setupWindowControl(); }));
+    registerOperation("setupVolumeControl", Operation([this] { setupVolumeControl(); }));
+    registerOperation("openMoreGames", Operation([this] { openMoreGames(); }));
+    registerOperation("showTutorial:",
+                      OperationWithArg([this](const HandlerArg& arg) { showTutorial(arg.text); }));
+    registerOperation("showPopup:", OperationWithArg([this](const HandlerArg& arg) { showPopup(arg.text); }));
+}
+
+// ---- navigation ----
+
+void BaseScene::loadMainMenu() {
+    // Until the menu's own scene exists, the menu screen is the gallery of the game's look and feel.
+    auto menu = DisplayObject::make<GalleryScene>();
+    menu->loadFromFile("data/scenes/gallery.sg.xml");
+    Director::setScene(menu);
+}
+
+void BaseScene::loadChallengeGame() {
+    startLevel(LevelList::CHALLENGE);
+}
+
+void BaseScene::loadGameWithLevel(const std::string& name) {
+    startLevel(name);
+}
+
+const Ref<GameScene>& BaseScene::gameScene() {
+    Ref<GameScene>& scene = gameSceneSlot();
+    if (!scene) {
+        scene = DisplayObject::make<GameScene>();
+    }
+    return scene;
+}
+
+void BaseScene::releaseScenes() {
+    KSReleaseLater(std::move(gameSceneSlot()));
+}
+
+void BaseScene::puzzleMap() {
+    loadMainMenu();
+    if (Scene* menu = Director::currentScene()) {
+        menu->reset();
+        menu->setState("map");
+    }
+}
+
+void BaseScene::upgradesScreen() {
+    loadMainMenu();
+    if (Scene* menu = Director::currentScene()) {
+        menu->reset();
+        menu->setState("building");
+    }
+}
+
+// ---- settings ----
 
 void BaseScene::loadCurrentUserSettings() {
     UserManager::loadUsers();
@@ -41,9 +158,79 @@ void BaseScene::saveCurrentUserSettings() {
     UserManager::saveUsers();
 }
 
-void BaseScene::loadMainMenu() {
-    // Until the menu's own scene exists, the menu screen is the gallery of the game's look and feel.
-    auto menu = DisplayObject::make<GalleryScene>();
-    menu->loadFromFile("data/scenes/gallery.sg.xml");
-    Director::setScene(menu);
+void BaseScene::setFullscreen() {
+    Director::resizeWindow(Director::desktopSize(), true);
+    saveCurrentUserSettings();
+}
+
+void BaseScene::setWindow() {
+    Director::resizeWindow(windowSize, false);
+    saveCurrentUserSettings();
+}
+
+void BaseScene::setSmallWindow() {
+    Director::resizeWindow(KSMakeSize(800.0f, 600.0f), false);
+}
+
+void BaseScene::fullscreenChanged() {
+    saveCurrentUserSettings();
+    setChecked(*this, "fullscreen_checkbox", Director::fullscreen());
+}
+
+void BaseScene::muteSound() {
+    Director::muteSound(true);
+    setupVolumeControl();
+    saveCurrentUserSettings();
+}
+
+void BaseScene::unmuteSound() {
+    Director::muteSound(false);
+    setupVolumeControl();
+    saveCurrentUserSettings();
+}
+
+void BaseScene::setVolume(const std::string& value) {
+    const float volume = volumeFrom(value);
+    Director::setMasterVolume(volume);
+    setSlider(*this, "sound_volume_value", Director::masterVolume());
+    setSlider(*this, "sound_volume_value2", Director::masterVolume());
+    setChecked(*this, "sound_mute", volume == 0.0f ? Director::soundMuted() : false);
+}
+
+void BaseScene::setMusicVolume(const std::string& value) {
+    Director::setMusicVolume(volumeFrom(value));
+    setSlider(*this, "music_volume_value", Director::musicVolume());
+}
+
+void BaseScene::setupWindowControl() {
+    setChecked(*this, "fullscreen_checkbox", Director::fullscreen());
+}
+
+void BaseScene::setupVolumeControl() {
+    setChecked(*this, "sound_mute", Director::soundMuted());
+    setSlider(*this, "sound_volume_value", Director::masterVolume());
+    setSlider(*this, "sound_volume_value2", Director::masterVolume());
+    setSlider(*this, "music_volume_value", Director::musicVolume());
+}
+
+void BaseScene::openMoreGames() {
+    if (!moreGamesUrl.empty()) {
+        Director::openUrl(moreGamesUrl);
+    }
+}
+
+// ---- tutorials ----
+
+void BaseScene::showTutorial(const std::string& name) {
+    KSLog("%@", name);
+    if (PlayerProgress::tutorialSeen(name)) {
+        return;
+    }
+    if (showPopup(KSFormat("data/partials/tutorial/%@.xml", name))) {
+        PlayerProgress::markTutorialSeen(name);
+    }
+}
+
+bool BaseScene::showPopup(const std::string& file) {
+    return Scene::showPopup(file);
 }
