@@ -102,7 +102,9 @@ const Ref<GameScene>& BaseScene::gameScene() {
 }
 
 void BaseScene::releaseScenes() {
-    KSReleaseLater(std::move(gameSceneSlot()));
+    // Called outside the frame walk (at shutdown, between tests), so the screen can go at once; the
+    // director may still hold it as its current scene.
+    gameSceneSlot().reset();
 }
 
 void BaseScene::puzzleMap() {

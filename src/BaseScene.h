@@ -31,7 +31,7 @@ public:
     static void loadGameWithLevel(const std::string& name);
     // The one game screen, made at the first use.
     static const Ref<GameScene>& gameScene();
-    // Gives up the long-lived screens (at shutdown, and between tests).
+    // Gives up the long-lived screens at once (at shutdown, and between tests; never during a frame).
     static void releaseScenes();
 
     // ---- settings ----

@@ -424,7 +424,7 @@ void Driver::board() {
     line.pop_back(); // the closing brace
     const KSPoint origin = b->absolutePosition();
     out << line << ", \"origin\": " << KSJson(origin) << ", \"cell\": " << KSJson(KSMakePoint(CELL_W, CELL_H))
-        << "}" << std::endl;
+        << ", \"idle\": " << (b->idle() ? "true" : "false") << "}" << std::endl;
 }
 
 void Driver::focus(const std::string& change) {

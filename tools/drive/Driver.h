@@ -18,7 +18,8 @@
 //                           ("classic" is the challenge), then prints the scene line
 //   board                   the board's state line in the runner's format (see tools/sim/BoardState.h)
 //                           with its place on the screen added ("origin": [X, Y] of cell (0, 0) in scene
-//                           points, "cell": [W, H]), or null on a screen without a board
+//                           points, "cell": [W, H]) and whether it is "idle" (nothing moving, growing or
+//                           waiting to be checked), or null on a screen without a board
 //   view FILE               a plain scene loaded from any scene file becomes the current scene (for
 //                           looking at a screen's file before its own scene class exists)
 //   quit                    ends the script (so does its end)
