@@ -57,6 +57,13 @@ const std::pair<const char*, Size> PICTURES[] = {
     {"fx/burst.png", {192, 192}},
     {"fx/{slab_oak,slab_walnut,padlock_open}.png", {56, 56}},
     {"fx/banner.png", {360, 88}},
+    {"menu/logo.png", {640, 208}},
+    {"menu/splash_background.png", {512, 384}},
+    {"menu/splash_emblem.png", {200, 200}},
+    {"menu/round_{default,active,pressed}.png", {64, 64}},
+    {"menu/icon_{trophy,players,scroll,cog,door,house,endless,map}.png", {40, 40}},
+    {"menu/map.png", {736, 568}},
+    {"menu/badge_5balls{,_locked}.png", {128, 128}},
     {"icon.png", {64, 64}},
     {"icon_32.png", {32, 32}},
 };
