@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/Sound.h"
 #include "core/Director.h"
 #include "core/KSObject.h"
 #include "render/GraphicsDevice.h"
@@ -112,6 +113,17 @@ protected:
         ASSERT_NE(o, nullptr) << "no object " << name;
         EXPECT_NE(dynamic_cast<Kind*>(o), nullptr) << name << " is not of the kind the game writes";
     }
+    // The sound objects in a subtree (a sound removes itself once it has played).
+    static int sounds(const DisplayObject* o) {
+        if (o == nullptr) {
+            return 0;
+        }
+        int n = dynamic_cast<const Sound*>(o) != nullptr ? 1 : 0;
+        for (const auto& child : o->children()) {
+            n += sounds(child.get());
+        }
+        return n;
+    }
     static bool inside(const DisplayObject* o, const std::string& ancestor) {
         for (const DisplayObject* p = o; p != nullptr; p = p->parent()) {
             if (p->name() == ancestor) {
@@ -214,7 +226,11 @@ TEST_F(ScreensInEngine, EachPopupClosesThroughItsButtonAndEndsThroughTheGameScre
         auto scene = gameScreen();
         ASSERT_TRUE(scene->showPopup(file));
         frames(*scene, 0.8f); // the card drops in
+        // The opening sound has played; the closing one waits for the closing.
+        EXPECT_EQ(sounds(scene->currentPopup()), 1);
         click(*scene, c.button);
+        frames(*scene, 0.1f);
+        EXPECT_EQ(sounds(scene->currentPopup()), 0) << "the closing sound plays as the popup closes";
         frames(*scene, 1.0f); // and rises away
         EXPECT_EQ(scene->calls, c.calls);
         EXPECT_EQ(scene->currentPopup(), nullptr);
