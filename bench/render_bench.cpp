@@ -1,9 +1,10 @@
 // Frames per second of a realistic game frame at 1024 × 768: a full-screen background, 153 cell tiles
 // and 100 balls of 56 × 56 with soft alpha edges, 40 glyph quads, all blended. One ball moves a pixel
 // every frame, so every frame is drawn anew. Runs the software device off screen, and the OpenGL
-// device too when an X display is available (run under xvfb-run for Mesa's software OpenGL).
+// device too when an X display is available (run under xvfb-run for Mesa's software OpenGL). Given a game
+// root, it also times the real game screen's frame on the software device (render_bench_game.cpp).
 //
-//   render_bench [seconds per device]
+//   render_bench [seconds per device] [GAME_ROOT]
 
 #include <SDL.h>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "render/ImageData.h"
 #include "render/Render.h"
 #include "render/d3d_bridge.h"
+#include "render_bench_game.h"
 
 namespace {
 
@@ -118,6 +120,9 @@ int main(int argc, char** argv) {
     double soft_fps = run(*soft, seconds, true);
     run(*soft, seconds, false);
     soft.reset();
+    if (argc > 2) {
+        runGameScreenFrame(argv[2], seconds);
+    }
 
     if (std::getenv("DISPLAY") == nullptr) {
         std::printf("gl    (no X display: run under xvfb-run to compare)\n");

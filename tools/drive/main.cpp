@@ -3,11 +3,16 @@
 // input, so that a program can choose each command from the answers). See Driver.h for the commands.
 // Exit status: 0 when every command was carried out, 1 when any failed or the game could not start,
 // 2 for a script that cannot be read.
+//
+// With QUILLMOOR_DRIVE_PACED=1 the game runs on the window and device that the environment chooses
+// (SDL_VIDEODRIVER, QUILLMOOR_RENDERER) and its frames are paced to 60 a second as in play, so that a
+// script can leave it alone for a while and its processor time be measured (bench/idle_level.sh).
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 #include "Driver.h"
 #include "core/Director.h"
@@ -34,10 +39,13 @@ int main(int argc, char** argv) {
         }
     }
     std::istream& script = name == "-" ? std::cin : file;
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const char* paced = std::getenv("QUILLMOOR_DRIVE_PACED");
+    if (paced == nullptr || std::string(paced) != "1") {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("QUILLMOOR_RENDERER", "soft", 1);
+        GraphicsDevice::setDefaultPacing(false);
+    }
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::setenv("QUILLMOOR_RENDERER", "soft", 1);
-    GraphicsDevice::setDefaultPacing(false);
     Director::setFixedFrameTime(1.0f / 60.0f);
 
     if (!startGame()) {
