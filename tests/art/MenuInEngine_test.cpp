@@ -29,6 +29,8 @@
 namespace {
 constexpr float STEP = 1.0f / 60.0f;
 constexpr const char* MENU = "data/scenes/main_menu.sg.xml";
+const char* const PAGES[] = {"page_start", "page_add_first_user", "page_add_user", "page_users",
+                             "page_map",   "page_achivements",    "page_credits",  "page_building"};
 
 // Stands in for the main menu: it records every operation the files call and does what the menu does
 // with the pages and panels (credits and the house are pages; the settings and leave panels open with
@@ -132,8 +134,7 @@ protected:
     // The page containers shown now.
     static std::vector<std::string> shownPages(Scene& scene) {
         std::vector<std::string> out;
-        for (const char* page : {"page_start", "page_add_first_user", "page_add_user", "page_users",
-                                 "page_map", "page_achivements", "page_credits", "page_building"}) {
+        for (const char* page : PAGES) {
             if (scene.getChildByName(page)->visible()) {
                 out.push_back(page);
             }
@@ -215,6 +216,16 @@ TEST_F(MenuInEngine, ButtonsLeadToEveryPageAndBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         click(*scene, c.button);
+        // The pages that stay hidden change state at once: a timed switch would have them drawn all along.
+        for (const char* page : PAGES) {
+            if (page != c.page && std::string(page) != "page_start") {
+                EXPECT_FALSE(scene->getChildByName(page)->hasAction()) << page;
+            }
+        }
+        for (const char* shared : {"menu_logo", "challenge_button_container"}) {
+            DisplayObject* o = scene->getChildByName(shared);
+            EXPECT_FALSE(!o->visible() && o->hasAction()) << shared << " is drawn while hidden";
+        }
         frames(*scene, 0.8f);
         EXPECT_EQ(scene->stateName(), c.state);
         EXPECT_EQ(shownPages(*scene), std::vector<std::string>{c.page});
