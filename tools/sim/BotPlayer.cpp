@@ -43,6 +43,7 @@ public:
                     balls[i] = cell->ball();
                     plates[i] = cell->plates();
                     free_cells += cell->ball() == nullptr ? 1 : 0;
+                    grown_balls += cell->ball() != nullptr ? 1 : 0;
                 }
             }
         }
@@ -131,6 +132,7 @@ public:
     std::vector<std::int32_t> region;
     std::vector<std::int32_t> region_size;
     std::int32_t free_cells = 0;
+    std::int32_t grown_balls = 0;
 };
 
 // One direction through a target: the balls that would join a line with `reference` on both sides,
@@ -217,41 +219,51 @@ LineScan bestLineAt(const Snapshot& s, const Ball& moving, std::int32_t tx, std:
     return best;
 }
 
-// What one hit on a position is worth: a ball removed (and its plate) or a lock opened.
-double hitWorth(const Snapshot& s, std::size_t i, std::int32_t vacated) {
-    const Ball* n = s.ballAt(i, vacated);
-    if (n == nullptr) {
-        return 0.0;
-    }
-    if (s.cells[i]->locked()) {
-        return 1.0;
-    }
-    return 1.0 + (s.plates[i] > 0 ? 1.0 : 0.0);
-}
+// What an acting special ball would do: cells cleared plus plates, and how many balls it takes off.
+struct Effect {
+    double worth = 0.0;
+    std::int32_t removed = 0;
 
-// What an acting special ball clears when moved from `o` to `t` (its own removal takes a plate off `t`).
-double specialWorth(const Snapshot& s, const Board& board, const Ball& ball, std::int32_t o, std::int32_t t) {
+    // One hit on a position: a ball removed (and its plate) or a lock opened.
+    void hit(const Snapshot& s, std::size_t i, std::int32_t vacated) {
+        if (s.ballAt(i, vacated) == nullptr) {
+            return;
+        }
+        if (s.cells[i]->locked()) {
+            worth += 1.0;
+            return;
+        }
+        worth += 1.0 + (s.plates[i] > 0 ? 1.0 : 0.0);
+        ++removed;
+    }
+};
+
+// What an acting special ball does when moved from `o` to `t` (its own removal takes a plate off `t`).
+Effect specialEffect(const Snapshot& s, const Ball& ball, std::int32_t o, std::int32_t t) {
     const std::int32_t tx = t % s.width;
     const std::int32_t ty = t / s.width;
-    double worth = s.plates[static_cast<std::size_t>(t)] > 0 ? 1.0 : 0.0;
+    Effect effect;
+    // Leaving a plated cell opens it to lines again.
+    effect.worth = (s.plates[static_cast<std::size_t>(t)] > 0 ? 1.0 : 0.0) +
+                   (s.plates[static_cast<std::size_t>(o)] > 0 ? 1.0 : 0.0);
     const char16_t type = ball.type();
     if (type == u'9') {
         for (std::int32_t x = tx - 1; x <= tx + 1; ++x) {
             for (std::int32_t y = ty - 1; y <= ty + 1; ++y) {
                 if ((x != tx || y != ty) && s.exists(x, y)) {
-                    worth += hitWorth(s, s.index(x, y), o);
+                    effect.hit(s, s.index(x, y), o);
                 }
             }
         }
     } else if (type == u'b') {
-        // Two growth steps held back are worth most on a crowded board.
-        worth += board.fillRate() > 0.7f ? 3.0 : 0.0;
+        // Two growth steps without new balls, at no cost: a move of its own counts no move.
+        effect.worth += BotPlayer::kSpecialWorth;
     } else if (type >= u'c' && type <= u'g') {
         const auto& remover = static_cast<const RemC&>(ball);
         for (std::size_t i = 0; i < s.balls.size(); ++i) {
             const Ball* n = s.ballAt(i, o);
             if (n != nullptr && (n->type() == remover.ballType() || n->type() == remover.ballType2())) {
-                worth += hitWorth(s, i, o);
+                effect.hit(s, i, o);
             }
         }
     } else if (type >= u'h' && type <= u'k') {
@@ -265,12 +277,12 @@ double specialWorth(const Snapshot& s, const Board& board, const Ball& ball, std
                     break;
                 }
                 if (s.exists(x, y)) {
-                    worth += hitWorth(s, s.index(x, y), o);
+                    effect.hit(s, s.index(x, y), o);
                 }
             }
         }
     }
-    return worth;
+    return effect;
 }
 
 struct Candidate {
@@ -344,9 +356,11 @@ std::optional<BotMove> BotPlayer::choose(Board& board) {
                     fallback.push_back({0.0, o, t});
                 }
                 if (isActingSpecial(type)) {
-                    const double worth = specialWorth(s, board, *ball, o, t);
-                    if (worth > special.value) {
-                        special = {worth, o, t};
+                    // A special ball that would take the last grown balls is kept: its move ends no
+                    // move, so the waiting new balls would never grow and nothing could move again.
+                    const Effect effect = specialEffect(s, *ball, o, t);
+                    if (effect.worth > special.value && s.grown_balls - 1 - effect.removed > 0) {
+                        special = {effect.worth, o, t};
                     }
                     continue;
                 }

@@ -7,7 +7,9 @@
 //     moving ball, does not see), whichever is worth more;
 //  2. a special ball that acts on landing (bomb, colour remover, rocket ball, freezer), when what it
 //     would clear is worth more than the best line, or worth at least `kSpecialWorth` when there is
-//     no line;
+//     no line. A freezer is always worth that much (two growth steps held back, no move counted);
+//     leaving a plated cell counts as a plate. A special ball that would take the last grown balls
+//     is kept: its move ends no move, so the waiting new balls would never grow;
 //  3. otherwise a move that keeps the board open: a ball goes where it starts a line (a neighbour of
 //     its colour along a direction with room for three), preferring plated cells, without breaking
 //     the line it stands in now and without walling off free cells. A bad ball is moved only off a

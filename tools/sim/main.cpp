@@ -5,7 +5,8 @@
 //   quillmoor-sim --bot N [--seed K] [--max-moves M] [--write-report] [--record FILE] LEVEL_FILE
 //       plays the level N times, from seeds K … K + N − 1, with a simple strategy and prints the
 //       difficulty report as one JSON line (see BotRun.h); --write-report also writes it beside the
-//       level file, --record writes the moves of the first won game as a command script
+//       level file, --record writes the moves of the first won game (of the one game when N is 1) as a
+//       command script
 //
 // Its working directory is a game root holding data/. Standard output carries only the JSON lines; the
 // log goes to standard error (the bot runs without a log). A level file that cannot be played is
@@ -164,8 +165,11 @@ int runBot(const Arguments& a) {
         }
     }
     if (a.record) {
-        const auto won = std::find_if(games.begin(), games.end(),
-                                      [](const BotGame& g) { return g.end == BotGame::End::Won; });
+        // The first won game; a run of one game is recorded however it ended, to watch the bot play it.
+        const auto won = games.size() == 1 ? games.begin()
+                                           : std::find_if(games.begin(), games.end(), [](const BotGame& g) {
+                                                 return g.end == BotGame::End::Won;
+                                             });
         if (won == games.end()) {
             std::cerr << "quillmoor-sim: no game was won, nothing recorded\n";
             code = 1;
@@ -175,7 +179,7 @@ int runBot(const Arguments& a) {
                 std::cerr << "quillmoor-sim: cannot write '" << *a.record << "': " << problem << "\n";
                 code = 1;
             } else {
-                std::cerr << "quillmoor-sim: recorded the win of seed " << won->seed << " (" << won->moves
+                std::cerr << "quillmoor-sim: recorded the game of seed " << won->seed << " (" << won->moves
                           << " moves) in '" << *a.record << "'\n";
             }
         }
