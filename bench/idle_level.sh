@@ -1,35 +1,40 @@
 #!/bin/sh
-# CPU share of the game left alone in a level (its clock and gold-time bar running), on each graphics
-# device under Xvfb: quillmoor-drive starts the level as the menu will, closes the first tutorial and
-# then waits, paced to 60 frames a second as in play.
-# Usage: bench/idle_level.sh GAME_ROOT [LEVEL] [seconds]
+# Processor share of the game left alone in a level, its clock and gold-time bar running, on each
+# graphics device under Xvfb: quillmoor-drive (paced to 60 frames a second, as in play) starts the level
+# as the menu will, closes the first tutorial and leaves the game alone. Two stretches are timed: before
+# the hint (8 s from the start of play; levels other than "02" and "08" hint after 10 s of idleness) and
+# with the hint showing (10 s from 13 s on).
+# Usage: bench/idle_level.sh GAME_ROOT [LEVEL]
 set -u
 root=$1
-level=${2:-02}
-seconds=${3:-10}
+level=${2:-03}
 cd "$root" || exit 1
 script=$(mktemp)
 cat > "$script" <<END
 level $level
 wait 1
 click @tutorial_close
-wait $((seconds + 6))
+wait 0.5
+cpu
+wait 8
+cpu
+wait 4.5
+cpu
+wait 10
+cpu
 END
 for renderer in gl soft; do
   home=$(mktemp -d)
   XDG_DATA_HOME=$home QUILLMOOR_DRIVE_PACED=1 QUILLMOOR_RENDERER=$renderer SDL_VIDEODRIVER=x11 \
-    xvfb-run -a -s "-screen 0 1280x1024x24" ./quillmoor-drive "$script" > /dev/null 2>&1 &
-  runner=$!
-  sleep 4 # start-up, the level and the first tutorial closed
-  pid=$(pgrep -n -f "quillmoor-drive $script")
-  ticks=$(getconf CLK_TCK)
-  before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-  sleep "$seconds"
-  after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-  kill -TERM "$pid"
-  wait "$runner"
-  awk -v r="$renderer" -v a="$after" -v b="$before" -v t="$ticks" -v s="$seconds" \
-    'BEGIN { printf "%s: %.1f %% of one core over %d s in a level\n", r, 100 * (a - b) / t / s, s }'
+    xvfb-run -a -s "-screen 0 1280x1024x24" ./quillmoor-drive "$script" 2>/dev/null |
+    grep '"cpu"' | tr -d '{}",' | awk -v r="$renderer" '
+      { cpu[NR] = $2; wall[NR] = $4; drawn[NR] = $6 }
+      END {
+        printf "%s: %.1f %% of one core before the hint, %.1f %% with the hint", r,
+          100 * (cpu[2] - cpu[1]) / (wall[2] - wall[1]), 100 * (cpu[4] - cpu[3]) / (wall[4] - wall[3])
+        printf " (%.1f s and %.1f s timed, %d and %d frames drawn)\n", wall[2] - wall[1], wall[4] - wall[3],
+          drawn[2] - drawn[1], drawn[4] - drawn[3]
+      }'
   rm -rf "$home"
 done
 rm -f "$script"

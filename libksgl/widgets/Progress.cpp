@@ -1,10 +1,18 @@
 #include "widgets/Progress.h"
 
+#include <cmath>
+
 #include "core/XMLElement.h"
 #include "render/ImageData.h"
 #include "render/Render.h"
 
 void KSDrawFilledPicture(Render& render, const ImageData* picture, const KSRect& rect, float value) {
+    // The filled part grows and shrinks by whole points: a bar that runs down with a clock then changes
+    // the picture only when a point is crossed, not every frame (a frame that draws what the last one drew
+    // is not drawn again).
+    if (rect.size.width > 0.0f) {
+        value = std::floor(rect.size.width * value + 0.5f) / rect.size.width;
+    }
     render.setImageData(picture, KSMakeRect(0, 0, value, 1));
     render.drawRect(KSMakeRect(rect.origin.x, rect.origin.y, rect.size.width * value, rect.size.height));
 }

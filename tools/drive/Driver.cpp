@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <time.h>
 #include <typeinfo>
 #include <vector>
 
@@ -191,6 +192,10 @@ bool Driver::execute(const std::string& raw) {
     }
     if (command == "board") {
         board();
+        return true;
+    }
+    if (command == "cpu") {
+        cpu();
         return true;
     }
     if (command == "view") {
@@ -439,6 +444,21 @@ void Driver::focus(const std::string& change) {
     event.active.state = SDL_APPINPUTFOCUS;
     SDL_PushEvent(&event);
     frames(1);
+}
+
+void Driver::cpu() {
+    timespec used{}, now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    auto seconds = [](const timespec& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    static const double start = seconds(now);
+    GraphicsDevice* device = Director::device();
+    out << "{\"cpu\": " << KSFormat("%f", seconds(used))
+        << ", \"wall\": " << KSFormat("%f", seconds(now) - start)
+        << ", \"presented\": " << (device ? device->presentedFrames() : 0)
+        << ", \"unchanged\": " << (device ? device->unchangedFrames() : 0) << "}" << std::endl;
 }
 
 void Driver::error(const std::string& message) {

@@ -20,6 +20,9 @@
 //                           with its place on the screen added ("origin": [X, Y] of cell (0, 0) in scene
 //                           points, "cell": [W, H]) and whether it is "idle" (nothing moving, growing or
 //                           waiting to be checked), or null on a screen without a board
+//   cpu                     {"cpu": processor seconds the game has used, "wall": seconds since the first cpu,
+//                           "presented", "unchanged": frames the device drew and frames it skipped as unchanged}
+//                           (for timing a stretch of a script, see bench/idle_level.sh)
 //   view FILE               a plain scene loaded from any scene file becomes the current scene (for
 //                           looking at a screen's file before its own scene class exists)
 //   quit                    ends the script (so does its end)
@@ -62,6 +65,7 @@ private:
     void level(const std::string& name);
     void board();
     void focus(const std::string& change);
+    void cpu();
     // A scene point from "X Y" (inside the screen) or "@NAME"; false (error printed) otherwise.
     bool point(const std::string& where1, const std::string& where2, float& x, float& y);
     void error(const std::string& message);

@@ -171,6 +171,29 @@ TEST_F(WidgetsTest, SliderKnobAndProgressBarPictures) {
     EXPECT_EQ(pixels[105 * w + 150], 0xFF000000u);
 }
 
+TEST_F(WidgetsTest, AProgressBarThatRunsDownRedrawsOnlyWhenItCrossesAPoint) {
+    auto bar = Bitmap::init_empty(KSMakeSize(200, 10));
+    ASSERT_EQ(bar->saveToFile(data.file("bar.png")), "");
+    auto scene = sceneFrom(R"(<scene><progress name="p" x="0" y="100" filename="bar.png"/></scene>)");
+    auto* progress = dynamic_cast<Progress*>(scene->getChildByName("p"));
+    ASSERT_NE(progress, nullptr);
+    GraphicsDevice* device = Director::device();
+    ASSERT_NE(device, nullptr);
+    auto draw = [&](float value) {
+        progress->setValue(value);
+        Director::render()->begin();
+        scene->frame(1.0f / 60.0f);
+        Director::render()->end();
+    };
+    draw(0.5f);
+    const std::uint64_t presented = device->presentedFrames();
+    draw(0.5f - 0.001f); // a fifth of a point less, as a clock bar after one frame
+    draw(0.5f - 0.002f);
+    EXPECT_EQ(device->presentedFrames(), presented) << "the same picture is not drawn again";
+    draw(0.5f - 0.006f); // more than a point less
+    EXPECT_EQ(device->presentedFrames(), presented + 1);
+}
+
 TEST_F(WidgetsTest, ListSelectsItemsAndReportsTheirText) {
     auto scene = sceneFrom(R"(<scene font="fonts/test.xml">
         <list name="l" x="10" y="10" w="200" h="200" item_height="40" on_select="arg:" selection_color="ff0000"/>
