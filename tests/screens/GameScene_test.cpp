@@ -102,7 +102,10 @@ TEST_F(GameScreen, LosingTheChallengeKeepsTheBestScoreOnlyWhenHigher) {
     for (auto [stored, higher] : {std::pair{10, true}, std::pair{1000000, false}}) {
         UserManager::selectedUser()->set("best_endless_score", PlistValue(stored));
         UserManager::saveUsers();
+        LogCapture log;
         start(LevelList::CHALLENGE);
+        EXPECT_TRUE(log.contains("GameScene: no music file data/music/challenge.ogg"))
+            << "the challenge's music";
         ASSERT_TRUE(board->endless());
         DisplayObject* hud = game->getChildByName("hud");
         ASSERT_NE(hud, nullptr);
@@ -267,6 +270,36 @@ TEST_F(GameScreen, TheFirstLevelShowsItsInstructionsAndAnEarlyHint) {
     start("05");
     EXPECT_FALSE(visible("first_level_instructions"));
     EXPECT_FLOAT_EQ(board->hintTime(), 10.0f);
+}
+
+TEST_F(GameScreen, AScreenMadeForOneLevelAndAReloadKeepOneSetOfObjects) {
+    // As the level editor starts a play test: a screen of its own with a new board for the level.
+    LogCapture log;
+    auto own = DisplayObject::make<GameScene>();
+    own->initWithLevel("05");
+    Director::setScene(own);
+    for (const char* line : {"GameScene init", "GameScene initWithLevel: 05", "GameScene 1"}) {
+        EXPECT_TRUE(log.contains(line)) << line;
+    }
+    EXPECT_TRUE(log.contains("LPATH: " + LevelList::levelPath("05")));
+    ASSERT_NE(own->board(), nullptr);
+    EXPECT_EQ(own->board()->filename(), LevelList::levelPath("05"));
+    EXPECT_EQ(own->levelName(), "05");
+    EXPECT_EQ(text("level_name"), "4");
+    DisplayObject* container = own->getChildByName("board");
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->children().size(), 1u);
+    EXPECT_EQ(container->getFirstChild(), own->board());
+    const std::size_t objects = own->children().size();
+
+    own->reload(); // the development shortcut
+    container = own->getChildByName("board");
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->getFirstChild(), own->board()) << "the board goes back into the new screen";
+    EXPECT_EQ(own->children().size(), objects) << "the screen file is not loaded twice";
+    EXPECT_NE(own->getChildByName("hud")->getChildByName("gold_time_value"), nullptr)
+        << "nor the display lost";
+    Director::setScene(nullptr);
 }
 
 TEST_F(GameScreen, ALevelFileThatCannotBeReadSaysSoAndStopsTheBoard) {
