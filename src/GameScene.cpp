@@ -129,6 +129,10 @@ void GameScene::showLevelError() {
     board_->setPause(true);
     board_->setEnabled(false);
     DisplayObject* message = getChildByName("level_error");
+    if (message != nullptr && message->parent() == nullptr) {
+        // Made by an earlier call and left out of the tree by a reload of the screen file.
+        message = addChild(message->self<DisplayObject>());
+    }
     if (message == nullptr) {
         // The screen file has no place for the message: a line of text over the middle of the screen.
         auto text = DisplayObject::make<Text>();

@@ -319,4 +319,11 @@ TEST_F(GameScreen, ALevelFileThatCannotBeReadSaysSoAndStopsTheBoard) {
     EXPECT_FALSE(visible("level_error"));
     EXPECT_TRUE(board->enabled());
     EXPECT_EQ(game->currentPopup(), nullptr);
+
+    game->reload(); // a fresh copy of the screen file still has room for the message
+    start("broken");
+    DisplayObject* message = game->getChildByName("level_error");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->visible());
+    EXPECT_NE(message->parent(), nullptr) << "the message is on the screen";
 }
