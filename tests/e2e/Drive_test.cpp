@@ -99,6 +99,16 @@ TEST(Drive, GalleryPagesAndControlsWorkAsAPlayerUsesThem) {
     }
 }
 
+TEST(Drive, ViewShowsAnyScreenFileOnAPlainScene) {
+    TempDir home;
+    std::vector<std::string> lines = drive("view.drive", home);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], R"({"class": "Scene", "state": "default", "popup": null, "queue": []})");
+    EXPECT_EQ(field(lines[1], "rect"), "[36, 216, 952, 504]") << "the board's place in the game screen";
+    EXPECT_EQ(field(lines[2], "width"), "1024");
+    EXPECT_EQ(lines[3], "null") << "a plain scene has no board";
+}
+
 TEST(Drive, ACommandThatCannotBeCarriedOutIsReportedWithItsLineAndFailsTheRun) {
     TempDir home;
     std::vector<std::string> lines = drive("errors.drive", home, 1);
@@ -111,6 +121,7 @@ TEST(Drive, ACommandThatCannotBeCarriedOutIsReportedWithItsLineAndFailsTheRun) {
                          R"({"line": 8, "error": "point out of the screen (0 … 1024, 0 … 768): 2000 10"})",
                          R"({"line": 9, "error": "no level file data/levels/no-such-level.plist.xml"})",
                          R"({"line": 10, "error": "focus takes lost or gained"})",
+                         R"({"line": 11, "error": "no scene file data/scenes/nothing.sg.xml"})",
                          R"({"class": "GalleryScene", "state": "default", "popup": null, "queue": []})",
                          "null",
                      }));
