@@ -98,7 +98,8 @@ void GameScene::setupLevelScreen() {
 void GameScene::showLevelDetails() {
     if (DisplayObject* hud = getChildByName("hud")) {
         hud->clear();
-        hud->loadFromFile(board_->endless() ? HUD_ENDLESS : HUD_PUZZLE);
+        // A board without a level counts as endless; it is no challenge, though.
+        hud->loadFromFile(board_->endless() && levelReadable() ? HUD_ENDLESS : HUD_PUZZLE);
         // The board wrote the money when it started the level, before this display was there.
         if (DisplayObject* money = getChildByName("money")) {
             money->setText(KSFormat("%i", board_->currentMoney()));

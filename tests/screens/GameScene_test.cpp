@@ -310,6 +310,8 @@ TEST_F(GameScreen, ALevelFileThatCannotBeReadSaysSoAndStopsTheBoard) {
     EXPECT_TRUE(
         log.contains("GameScene: the level file " + LevelList::levelPath("broken") + " cannot be read"));
     EXPECT_FALSE(board->enabled());
+    EXPECT_NE(game->getChildByName("hud")->getChildByName("gold_time_value"), nullptr)
+        << "the puzzle's display: an empty board is no challenge";
     frames(120);
     EXPECT_EQ(board->playTime(), 0.0f) << "no clock runs for an empty board";
     key(SDLK_ESCAPE);
