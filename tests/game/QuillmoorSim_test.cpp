@@ -347,3 +347,37 @@ TEST(QuillmoorSimBot, ALevelThatCannotBeWonIsLostEveryTime) {
     EXPECT_NE(unrecorded.errors.find("no game was won"), std::string::npos) << unrecorded.errors;
     EXPECT_FALSE(std::filesystem::exists(dir.file("x.moves")));
 }
+
+TEST(QuillmoorSimBot, GamesThatCannotEndAreCountedApart) {
+    TempDir dir;
+    auto level = [&](const std::string& name, const std::string& map, const std::string& balls) {
+        const std::string path = dir.file(name);
+        std::ofstream(path) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>options</key><dict>"
+                               "<key>map</key><string>"
+                            << map << "</string><key>preplaced_balls</key><string>" << balls
+                            << "</string><key>balls</key><string>0</string></dict></dict></plist>";
+        return path;
+    };
+    // The only ball has no free neighbour: no move at all.
+    const std::string walled = level("walled.plist.xml", "10102", "10000");
+    // Two balls of two colours and no new ones: the bot moves them about without a line for ever.
+    const std::string idle = level("idle.plist.xml", "11112", "12000");
+
+    const SimRun stuck = runSimWith({"--bot", "3", walled});
+    ASSERT_EQ(stuck.lines.size(), 1u) << stuck.errors;
+    EXPECT_EQ(field(stuck.lines[0], "ends"), "\"SSS\"");
+    EXPECT_EQ(field(stuck.lines[0], "unfinished"), "3");
+    EXPECT_EQ(field(stuck.lines[0], "plates_left"), "[]") << "plates are listed for losses only";
+
+    const SimRun quiet = runSimWith({"--bot", "2", idle});
+    ASSERT_EQ(quiet.lines.size(), 1u) << quiet.errors;
+    EXPECT_EQ(field(quiet.lines[0], "ends"), "\"UU\"") << "a hundred moves without a line or a new ball";
+    EXPECT_EQ(field(quiet.lines[0], "median_score"), "0");
+
+    TempDir out;
+    const SimRun capped =
+        runSimWith({"--bot", "1", "--max-moves", "7", "--record", out.file("m.moves"), idle});
+    EXPECT_EQ(field(capped.lines.at(0), "ends"), "\"U\"");
+    const std::string moves = readFile(out.file("m.moves"));
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), '\n'), 7) << "one game is recorded however it ended";
+}
