@@ -21,8 +21,8 @@
 //                           points, "cell": [W, H]) and whether it is "idle" (nothing moving, growing or
 //                           waiting to be checked), or null on a screen without a board
 //   cpu                     {"cpu": processor seconds the game has used, "wall": seconds since the first cpu,
-//                           "presented", "unchanged": frames the device drew and frames it skipped as unchanged}
-//                           (for timing a stretch of a script, see bench/idle_level.sh)
+//                           "presented", "unchanged": frames the device drew and frames it skipped as
+//                           unchanged} (for timing a stretch of a script, see bench/idle_level.sh)
 //   view FILE               a plain scene loaded from any scene file becomes the current scene (for
 //                           looking at a screen's file before its own scene class exists)
 //   quit                    ends the script (so does its end)
