@@ -12,6 +12,7 @@
 
 #include "BaseScene.h"
 #include "BoardState.h"
+#include "GalleryScene.h"
 #include "GameScene.h"
 #include "LevelList.h"
 #include "config.h"
@@ -200,6 +201,10 @@ bool Driver::execute(const std::string& raw) {
     }
     if (command == "view") {
         view(rest);
+        return true;
+    }
+    if (command == "gallery") {
+        gallery();
         return true;
     }
     error("unknown command: " + command);
@@ -403,6 +408,12 @@ void Driver::view(const std::string& file) {
     auto scene = DisplayObject::make<Scene>();
     scene->loadFromFile(file);
     Director::setScene(scene);
+    frames(1);
+    describeScene();
+}
+
+void Driver::gallery() {
+    GalleryScene::open();
     frames(1);
     describeScene();
 }

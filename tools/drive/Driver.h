@@ -25,6 +25,8 @@
 //                           unchanged} (for timing a stretch of a script, see bench/idle_level.sh)
 //   view FILE               a plain scene loaded from any scene file becomes the current scene (for
 //                           looking at a screen's file before its own scene class exists)
+//   gallery                 the gallery of the look and feel becomes the current scene (art review; it
+//                           is not on the player's way through the game), then prints the scene line
 //   quit                    ends the script (so does its end)
 // Blank lines and lines starting with '#' are skipped. Points are scene points inside the screen.
 // A command that cannot be carried out (unknown command, name or key, a number out of range, a
@@ -62,6 +64,7 @@ private:
     void describeScene();
     void user();
     void view(const std::string& file);
+    void gallery();
     void level(const std::string& name);
     void board();
     void focus(const std::string& change);
