@@ -11,9 +11,14 @@
 //   type TEXT               the characters of TEXT as key presses with their Unicode values
 //   focus lost|gained       the window loses / gains the input focus
 //   shot FILE.png           the frame just drawn, as a PNG of the window's size
-//   get @NAME               {"name", "class", "visible", "enabled", "state", "text", "rect", "position"}
+//   get @NAME               {"name", "class", "visible", "enabled", "state", "text", "rect", "position"}, and
+//                           "checked" for a checkbox, "value" for a slider or a progress bar. A name may go
+//                           on with children's names: @lb0/default/gold is the child "gold" of the child
+//                           "default" of the object lb0 (for names that many objects of a screen share)
 //   scene                   {"class", "state", "popup", "queue"}
 //   user                    the selected user's record, or null
+//   settings                {"fullscreen", "window": [W, H], "sound_volume", "music_volume", "muted"}: the
+//                           window and sound settings in force
 //   level NAME              starts the level of that name on the game screen, as the menu does
 //                           ("classic" is the challenge), then prints the scene line
 //   board                   the board's state line in the runner's format (see tools/sim/BoardState.h)
@@ -63,12 +68,16 @@ private:
     void get(const std::string& name);
     void describeScene();
     void user();
+    void settings();
     void view(const std::string& file);
     void gallery();
     void level(const std::string& name);
     void board();
     void focus(const std::string& change);
     void cpu();
+    // The object of "@NAME" or "@NAME/CHILD/…" in the current scene; nullptr (error printed) when there is
+    // none.
+    DisplayObject* find(const std::string& where);
     // A scene point from "X Y" (inside the screen) or "@NAME"; false (error printed) otherwise.
     bool point(const std::string& where1, const std::string& where2, float& x, float& y);
     void error(const std::string& message);
