@@ -256,6 +256,7 @@ TEST(QuillmoorSim, AWrongCommandLineGivesTheUsage) {
         {"--seed", "1000001", level},
         {"--bot", "2", "--seed", "1000000", level},
         {"--write-report", level},
+        {"--progress", level},
         {"--record", "x.moves", level},
         {"--max-moves", "5", level},
         {"--bot", "2", "--max-moves", "0", level},
@@ -296,8 +297,12 @@ TEST(QuillmoorSimBot, ALevelThatCannotBeLostIsWonEveryTime) {
     const std::string level = dir.file("sure.plist.xml");
     std::filesystem::copy_file(kLevels + "/bot_sure_win.plist.xml", level);
     const std::string recorded = dir.file("win.moves");
-    const SimRun run = runSimWith({"--bot", "5", "--write-report", "--record", recorded, level});
+    const SimRun run =
+        runSimWith({"--bot", "5", "--write-report", "--record", recorded, "--progress", level});
     ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_NE(run.errors.find("progress 1 5\nprogress 2 5\nprogress 3 5\nprogress 4 5\nprogress 5 5\n"),
+              std::string::npos)
+        << "a progress line after each game: " << run.errors;
     ASSERT_EQ(run.lines.size(), 1u);
     const std::string& report = run.lines[0];
     EXPECT_EQ(field(report, "level"), "\"" + level + "\"");
