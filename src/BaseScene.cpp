@@ -130,8 +130,9 @@ void BaseScene::logStartupStep(const char* step) {
     if (!logged.insert(step).second) {
         return;
     }
+    // The real-time clock, so that a script can compare it with the moment it started the program.
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_REALTIME, &now);
     KSLog("Start-up: %s at %f s", step,
           static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9);
 }

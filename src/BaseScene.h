@@ -36,8 +36,9 @@ public:
     static const Ref<GameScene>& gameScene();
     // The one main menu, or nullptr before the first `loadMainMenu`.
     static MainMenuScene* mainScene();
-    // A step of start-up in the log, once per run and step, with the time of the monotonic clock, so that
-    // the time a player waits can be measured from outside ("Start-up: first frame drawn at 12.345 s").
+    // A step of start-up in the log, once per run and step, with the time of the real-time clock in seconds,
+    // so that the time a player waits can be measured from outside ("Start-up: first frame drawn at
+    // 1760000000.123456 s").
     static void logStartupStep(const char* step);
     // Gives up the long-lived screens at once (at shutdown, and between tests; never during a frame).
     static void releaseScenes();

@@ -15,7 +15,7 @@ void openPanel(Scene& scene, const char* name) {
         return;
     }
     panel->setVisible(true);
-    panel->setAnimation(AffineAnimation::initFromFile(MainMenuScene::PANEL_ANIMATION));
+    panel->setAnimation(AffineAnimation::initFromFile(Director::getPath(MainMenuScene::PANEL_ANIMATION)));
 }
 } // namespace
 

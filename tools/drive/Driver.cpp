@@ -233,8 +233,9 @@ DisplayObject* Driver::find(const std::string& where) {
     while (object != nullptr && slash != std::string::npos) {
         start = slash + 1;
         slash = path.find('/', start);
-        object =
-            object->getChildByName(path.substr(start, slash == std::string::npos ? slash : slash - start));
+        const std::string child = path.substr(start, slash == std::string::npos ? slash : slash - start);
+        DisplayObject* found = object->getChildByName(child);
+        object = found == nullptr && child == "tooltip" ? object->tooltip() : found;
     }
     if (object == nullptr) {
         error("no object named " + path);
@@ -402,7 +403,8 @@ void Driver::get(const std::string& name) {
         << ", \"state\": " << KSJsonString(object->stateName())
         << ", \"text\": " << (text ? KSJsonString(*text) : std::string("null"))
         << ", \"rect\": " << KSJson(object->rect())
-        << ", \"position\": " << KSJson(object->absolutePosition()) << extra << "}" << std::endl;
+        << ", \"position\": " << KSJson(object->absolutePosition())
+        << ", \"time\": " << KSFormat("%f", object->time()) << extra << "}" << std::endl;
 }
 
 void Driver::describeScene() {

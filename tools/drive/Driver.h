@@ -11,10 +11,12 @@
 //   type TEXT               the characters of TEXT as key presses with their Unicode values
 //   focus lost|gained       the window loses / gains the input focus
 //   shot FILE.png           the frame just drawn, as a PNG of the window's size
-//   get @NAME               {"name", "class", "visible", "enabled", "state", "text", "rect", "position"}, and
-//                           "checked" for a checkbox, "value" for a slider or a progress bar. A name may go
-//                           on with children's names: @lb0/default/gold is the child "gold" of the child
-//                           "default" of the object lb0 (for names that many objects of a screen share)
+//   get @NAME               {"name", "class", "visible", "enabled", "state", "text", "rect", "position",
+//                           "time"} (time: seconds the object has run since its last reset, which is what
+//                           its animation shows), and "checked" for a checkbox, "value" for a slider or a
+//                           progress bar. A name may go on with children's names: @lb0/default/gold is the
+//                           child "gold" of the child "default" of the object lb0 (for names that many
+//                           objects of a screen share); "tooltip" there stands for the object's tooltip
 //   scene                   {"class", "state", "popup", "queue"}
 //   user                    the selected user's record, or null
 //   settings                {"fullscreen", "window": [W, H], "sound_volume", "music_volume", "muted"}: the
