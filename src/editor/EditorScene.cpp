@@ -237,12 +237,16 @@ void EditorScene::showMode() {
     if (marker != nullptr) {
         marker->setVisible(button != nullptr);
         if (button != nullptr && marker->parent() != nullptr) {
-            // The marker lies under the button with a margin of 4, in its parent's coordinates.
+            // The marker lies under the button with a margin of 4, in its parent's coordinates; its
+            // picture takes the button's size.
             const KSPoint at = button->absolutePosition();
             const KSPoint base = marker->parent()->absolutePosition();
-            const KSSize size = button->rect().size;
-            marker->setRect(KSMakeRect(at.x - base.x - 4.0f, at.y - base.y - 4.0f, size.width + 8.0f,
-                                       size.height + 8.0f));
+            const KSSize size =
+                KSMakeSize(button->rect().size.width + 8.0f, button->rect().size.height + 8.0f);
+            marker->setRect(KSMakeRect(at.x - base.x - 4.0f, at.y - base.y - 4.0f, size.width, size.height));
+            if (DisplayObject* picture = marker->getFirstChild()) {
+                picture->setRect(KSMakeRect(0.0f, 0.0f, size.width, size.height));
+            }
         }
     }
 }
@@ -515,11 +519,10 @@ void EditorScene::followBot() {
     shown_bot_status = status;
     shown_bot_games = bot_.gamesDone();
     DisplayObject* bar = getChildByName("bot_progress");
-    auto* progress = dynamic_cast<KSProgressDisplay*>(bar);
+    auto* progress = dynamic_cast<KSProgressDisplay*>(getChildByName("bot_progress_bar"));
     switch (status) {
     case BotRunner::Status::Running:
-        setTextOf("bot_status",
-                  KSFormat("The bot is playing: %u of %u games", bot_.gamesDone(), bot_.games()));
+        setTextOf("bot_status", KSFormat("Bot: %u of %u games", bot_.gamesDone(), bot_.games()));
         if (bar != nullptr) {
             bar->setVisible(true);
         }

@@ -19,7 +19,8 @@
 // "initial_balls_txt", "colors_txt", "balls_txt", "rballs_txt", "rate_limit_txt", "gold_time_txt",
 // "prob_txt_C" and "delay_txt_C" for each ball type C of BALL_TYPES, "background_name", "mode_txt",
 // "mode_marker" (moved onto "mode_board", "mode_locks" or "mode_ball_C"), "message", "bot_status",
-// "bot_progress", "bot_report". Its containers: "board", "background".
+// "bot_progress" (shown while the bot plays) with its bar "bot_progress_bar", "bot_report". Its
+// containers: "board", "background".
 
 #include <cstdint>
 #include <string>
