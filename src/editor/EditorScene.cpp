@@ -154,10 +154,14 @@ void EditorScene::loadLevel(const std::string& name) {
     updateDelayTxts();
     level_data = board_->levelData();
 
-    // From here on every option is text, and it is saved as text.
+    // From here on every option is text, and it is saved as text. (A nested table, which no option of
+    // the game has, is kept as it is rather than lost.)
     const PlistDictionaryRef opts = options();
     for (const std::string& key : opts->keys()) {
-        opts->set(key, PlistValue(opts->get(key).stringValue()));
+        const PlistValue& value = opts->get(key);
+        if (value.isNumber() || value.kind() == PlistValue::Kind::Boolean) {
+            opts->set(key, PlistValue(value.stringValue()));
+        }
     }
     linkTexts();
     setBackground(opts->get("background").stringValue());
