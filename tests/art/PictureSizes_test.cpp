@@ -92,7 +92,7 @@ const std::pair<const char*, Size> PICTURES[] = {
     {"house/upgrade24.png", {402, 378}},
     {"house/icon_upgrade{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24}.png", {72, 72}},
     {"house/card_upgrade{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24}.png", {240, 180}},
-    {"house/marker.png", {40, 56}},
+    {"house/marker.png", {32, 32}},
     {"house/check.png", {32, 32}},
     {"house/note.png", {24, 24}},
     {"icon.png", {64, 64}},
