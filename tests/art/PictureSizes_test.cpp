@@ -64,6 +64,8 @@ const std::pair<const char*, Size> PICTURES[] = {
     {"menu/icon_{trophy,players,scroll,cog,door,house,endless,map}.png", {40, 40}},
     {"menu/map.png", {736, 568}},
     {"menu/badge_5balls{,_locked}.png", {128, 128}},
+    {"menu/swallow_{0,1,2,3}.png", {24, 24}},
+    {"menu/{leaf_green,leaf_gold,thistledown}.png", {16, 16}},
     {"house/background_{0,1}.png", {900, 768}},
     {"house/upgrade0.png", {274, 168}},
     {"house/upgrade1.png", {62, 74}},
