@@ -327,7 +327,9 @@ void MainMenuScene::addItem(const std::string& name) {
     }
     Ref<DisplayObject> item = DisplayObject::make();
     item->loadFromFile(KSFormat(ITEM_FILE, name));
-    if (DisplayObject* old = sandbox->getChildByName(item->name())) {
+    // A file that could not be read gives an object without a name, which replaces nothing.
+    DisplayObject* old = item->name().empty() ? nullptr : sandbox->getChildByName(item->name());
+    if (old != nullptr) {
         sandbox->removeChild(old);
     }
     sandbox->addChild(item);

@@ -446,3 +446,18 @@ TEST_F(HouseTest, DraggingAndTheArrowsScrollTheHouseAndStopAtItsEnds) {
     menu.mouseMove(KSMakePoint(500, 300)); // leaving the arrow stops the slide too
     EXPECT_FALSE(box->sliding());
 }
+
+TEST_F(HouseTest, AddItemPutsOneCopyOfAnUpgradeIntoTheSandbox) {
+    player("");
+    MainMenuScene& menu = house();
+    DisplayObject* sandbox = at(menu, "sandbox");
+    ASSERT_NE(sandbox, nullptr);
+    const std::size_t before = sandbox->children().size();
+    menu.callOperation("addItem:", HandlerArg{"upgrade5", nullptr});
+    menu.callOperation("addItem:", HandlerArg{"upgrade5", nullptr});
+    EXPECT_EQ(sandbox->children().size(), before + 1) << "the second copy replaces the first";
+    ASSERT_NE(sandbox->getChildByName("upgrade5"), nullptr);
+    EXPECT_EQ(sandbox->getChildByName("upgrade5")->children().size(), 1u) << "its picture";
+    menu.addItem("upgrade99"); // no such file: an empty object, nothing replaced
+    EXPECT_EQ(sandbox->children().size(), before + 2);
+}
