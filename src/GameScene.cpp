@@ -1,5 +1,7 @@
 #include "GameScene.h"
 
+#include <algorithm>
+
 #include "LevelList.h"
 #include "PlayerProgress.h"
 #include "PlayingStatSender.h"
@@ -88,6 +90,11 @@ void GameScene::setLevel(const std::string& name) {
 }
 
 void GameScene::setupLevelScreen() {
+    // Coins still on their way from the level before go.
+    if (DisplayObject* layer = getChildByName("flying_coins")) {
+        layer->clear();
+    }
+    coins_in_flight.clear();
     showLevelDetails();
     setupVolumeControl();
     KSLog("GameScene 1");
@@ -176,6 +183,7 @@ void GameScene::putBoardIntoContainer() {
 void GameScene::reload() {
     // A second load of the screen file replaces the first instead of adding to it.
     clear();
+    coins_in_flight.clear();
     loadFromFile(SCREEN_FILE);
     putBoardIntoContainer();
     BaseScene::reload();
@@ -215,6 +223,7 @@ void GameScene::reset() {
 
 void GameScene::frame(float dt) {
     BaseScene::frame(dt);
+    landCoins();
     if (first_frame) {
         setState("default");
         first_frame = false;
@@ -379,13 +388,18 @@ void GameScene::removeLosePopup() {
 }
 
 namespace {
-// Sends every flight of the effect's subtree to the point.
-void aimFlights(DisplayObject& object, KSPoint destination) {
+// Seconds a coin effect started after others in the same frame takes longer than the one before it.
+constexpr float kCoinStagger = 0.07f;
+// Coin effects of one frame that are staggered; later ones arrive with the last.
+constexpr std::uint32_t kMostStaggered = 6;
+
+// Every flight of the effect's subtree.
+void collectFlights(DisplayObject& object, std::vector<Ref<Fly>>& out) {
     if (auto* flight = dynamic_cast<Fly*>(&object)) {
-        flight->setDestination(destination);
+        out.push_back(flight->self<Fly>());
     }
     for (const Ref<DisplayObject>& child : object.children()) {
-        aimFlights(*child, destination);
+        collectFlights(*child, out);
     }
 }
 
@@ -402,16 +416,45 @@ void GameScene::coinsFromCell(const DisplayObject* cell, std::uint32_t amount) {
     if (cell == nullptr || layer == nullptr || icon == nullptr || !icon->visible()) {
         return;
     }
-    const KSPoint layer_origin = layer->absolutePosition();
-    auto inLayer = [&](KSPoint p) { return KSMakePoint(p.x - layer_origin.x, p.y - layer_origin.y); };
-    const KSPoint target = absoluteCentre(*icon);
-    DisplayObject* coins =
-        layer->startEffect(KSFormat("data/effects/coins_%i.xml", amount), inLayer(absoluteCentre(*cell)));
+    const KSPoint origin = layer->absolutePosition();
+    const KSPoint from = absoluteCentre(*cell);
+    DisplayObject* coins = layer->startEffect(KSFormat("data/effects/coins_%i.xml", amount),
+                                              KSMakePoint(from.x - origin.x, from.y - origin.y));
     if (coins == nullptr) {
         return;
     }
-    aimFlights(*coins, target);
-    layer->startEffect("data/effects/coins_land.xml", inLayer(target));
+    if (coins_started_at != time()) {
+        coins_started_at = time();
+        coins_started = 0;
+    }
+    const float later = kCoinStagger * static_cast<float>(std::min(coins_started, kMostStaggered));
+    coins_started += 1;
+    const std::size_t first = coins_in_flight.size();
+    collectFlights(*coins, coins_in_flight);
+    for (std::size_t i = first; i < coins_in_flight.size(); ++i) {
+        Fly& flight = *coins_in_flight[i];
+        flight.setDestination(absoluteCentre(*icon));
+        if (flight.flyTime() > 0.0f) {
+            flight.setFlyTime(flight.flyTime() + later);
+        }
+    }
+}
+
+void GameScene::landCoins() {
+    // A flight that has arrived has left the tree.
+    const auto arrived = std::remove_if(coins_in_flight.begin(), coins_in_flight.end(),
+                                        [](const Ref<Fly>& flight) { return flight->parent() == nullptr; });
+    if (arrived == coins_in_flight.end()) {
+        return;
+    }
+    coins_in_flight.erase(arrived, coins_in_flight.end());
+    DisplayObject* layer = getChildByName("flying_coins");
+    DisplayObject* icon = getChildByName("money_icon");
+    if (layer != nullptr && icon != nullptr) {
+        const KSPoint origin = layer->absolutePosition();
+        const KSPoint at = absoluteCentre(*icon);
+        layer->startEffect("data/effects/coins_land.xml", KSMakePoint(at.x - origin.x, at.y - origin.y));
+    }
 }
 
 void GameScene::startMusic() {

@@ -12,8 +12,10 @@
 //
 // Coins: the money of a lifted plate flies from its cell to the money counter, in the layer
 // "flying_coins" above the heads-up display: the effect "data/effects/coins_N.xml" (N the amount) starts
-// at the cell and each of its flights ("fly") is sent to the middle of "money_icon"; then
-// "data/effects/coins_land.xml" plays on the icon. The coins draw no random numbers.
+// at the cell and each of its flights ("fly") is sent to the middle of "money_icon"; coins started in the
+// same frame (a line over several plates, an explosion) take a little longer one after another, so they
+// pour into the counter. "data/effects/coins_land.xml" plays on the icon in each frame in which coins
+// arrive. The coins draw no random numbers.
 //
 // A popup pauses the board while it is on screen. A level ends once: after a win or a loss neither
 // Escape nor the loss of the window focus puts the pause popup over the end-of-level popup, and the
@@ -23,10 +25,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "BaseScene.h"
 
 class Board;
+class Fly;
 
 class GameScene : public BaseScene {
 public:
@@ -83,6 +87,8 @@ public:
     bool levelReadable() const;
 
 private:
+    // Lights the coin icon up when flights have arrived since the last frame.
+    void landCoins();
     // Steps of `setLevel` after the board has its level: heads-up display, level number, background,
     // volume controls, best score, state "start".
     void setupLevelScreen();
@@ -97,4 +103,8 @@ private:
     bool first_frame = true;
     // The sound was muted by the loss of the window focus (not by the player).
     bool muted_by_focus = false;
+    // Coins on their way to the counter, and the coin effects started in the current frame.
+    std::vector<Ref<Fly>> coins_in_flight;
+    float coins_started_at = -1.0f;
+    std::uint32_t coins_started = 0;
 };

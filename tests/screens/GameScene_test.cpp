@@ -336,13 +336,24 @@ TEST_F(GameScreen, ALevelFileThatCannotBeReadSaysSoAndStopsTheBoard) {
 
 namespace {
 // Every flight below the object, in tree order.
-void collectFlights(DisplayObject& object, std::vector<Fly*>& out) {
+void collectFlights(DisplayObject& object, std::vector<Ref<Fly>>& out) {
     if (auto* flight = dynamic_cast<Fly*>(&object)) {
-        out.push_back(flight);
+        out.push_back(flight->self<Fly>());
     }
     for (const Ref<DisplayObject>& child : object.children()) {
         collectFlights(*child, out);
     }
+}
+
+// Effects in the layer that carry no coins: the coin icon lighting up.
+std::size_t landings(DisplayObject& layer) {
+    std::size_t count = 0;
+    for (const Ref<DisplayObject>& effect : layer.children()) {
+        std::vector<Ref<Fly>> flights;
+        collectFlights(*effect, flights);
+        count += flights.empty() ? 1 : 0;
+    }
+    return count;
 }
 
 // The balls on the board and the balls waiting to grow, cell by cell ('.' for none, ' ' off the board).
@@ -379,7 +390,7 @@ TEST_F(GameScreen, LiftedPlatesSendTheirCoinsToTheCounterAndTheBallsDealtStayThe
                 return {};
             }
             EXPECT_EQ(layer->children().size(), 3u) << "one effect for each lifted plate";
-            std::vector<Fly*> flights;
+            std::vector<Ref<Fly>> flights;
             collectFlights(*layer, flights);
             const DisplayObject* icon = game->getChildByName("money_icon");
             if (flights.size() != 4u || icon == nullptr) {
@@ -389,14 +400,26 @@ TEST_F(GameScreen, LiftedPlatesSendTheirCoinsToTheCounterAndTheBallsDealtStayThe
             }
             const KSPoint target =
                 KSMakePoint(icon->absolutePosition().x + 16, icon->absolutePosition().y + 16);
-            for (const Fly* flight : flights) {
+            for (const Ref<Fly>& flight : flights) {
                 EXPECT_EQ(flight->destination(), target) << "the middle of the coin icon";
             }
             // The first lifted plate is the one under (0, 0): its coin starts at the middle of that cell.
             const KSPoint cell = board->cellAtX(0, 0)->absolutePosition();
             EXPECT_EQ(flights[0]->source(), KSMakePoint(cell.x + CELL_W / 2, cell.y + CELL_H / 2));
+            // Effects started in one frame arrive one after another: 0.07 s later each.
+            EXPECT_FLOAT_EQ(flights[0]->flyTime(), 0.5f);
+            EXPECT_FLOAT_EQ(flights[1]->flyTime(), 0.57f);
+            EXPECT_FLOAT_EQ(flights[2]->flyTime(), 0.74f);
+            EXPECT_FLOAT_EQ(flights[3]->flyTime(), 0.84f);
+            // The icon lights up in the frame the first coin arrives, not before.
+            EXPECT_EQ(landings(*layer), 0u);
+            for (int i = 0; i < 120 && flights[0]->parent() != nullptr; ++i) {
+                frames(1);
+            }
+            EXPECT_NE(flights[1]->parent(), nullptr) << "the second coin is still on its way";
+            EXPECT_EQ(landings(*layer), 1u);
         }
-        frames(60);
+        frames(90);
         if (coins) {
             EXPECT_TRUE(layer->children().empty()) << "every coin has arrived and gone";
         }
