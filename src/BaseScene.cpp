@@ -9,17 +9,22 @@
 #include "PlayerProgress.h"
 
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
+#include "core/KSContext.h"
 #include "core/KSLog.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 #include "widgets/Checkbox.h"
 #include "widgets/Slider.h"
 
 namespace {
-Ref<GameScene>& gameSceneSlot() {
-    static Ref<GameScene> scene;
-    return scene;
-}
+// The game screen of the running game, made once and kept (Director::shutdown lets it go).
+class GameScreen : public KSContextPart {
+public:
+    static constexpr int kRank = kGameRank;
+    Ref<GameScene> scene;
+};
+
+Ref<GameScene>& gameSceneSlot() { return KSContext::current().part<GameScreen>().scene; }
 
 void setChecked(Scene& scene, const char* name, bool checked) {
     if (auto* box = dynamic_cast<Checkbox*>(scene.getChildByName(name))) {

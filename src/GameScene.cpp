@@ -5,11 +5,11 @@
 #include "PlayingStatSender.h"
 
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
 #include "core/KSRandom.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 #include "game/Board.h"
 #include "text/Text.h"
 

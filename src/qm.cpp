@@ -6,7 +6,7 @@
 
 #include "BaseScene.h"
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
 #include "core/PropertyList.h"

@@ -37,6 +37,7 @@ template <class T, class... Args> Ref<T> KSMake(Args&&... args) {
 
 // Keeps `ref` alive until the end of the current main-loop iteration (KSDrainReleaseList), so code
 // that still holds a plain pointer to a replaced object may finish using it. Accepts any shared object.
+// The list belongs to the running game's context (KSContext).
 void KSReleaseLater(std::shared_ptr<const void> ref);
 
 // Gives up every reference released for the end of this iteration, including those released by the

@@ -11,11 +11,11 @@
 #include "LevelList.h"
 #include "PlayerProgress.h"
 #include "PlayingStatSender.h"
-#include "audio/DirectorAudio.h"
+#include "audio/Audio.h"
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 
 using GameScreen = GameSceneTest;
 
