@@ -99,9 +99,7 @@ void handleKeyDown(const SDL_KeyboardEvent& event) {
     }
     const bool meta = (event.keysym.mod & KMOD_META) != 0;
     const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
-    if (meta && key == SDLK_q) {
-        Director::close();
-    } else if (alt && key == SDLK_F4) {
+    if ((meta && key == SDLK_q) || (alt && key == SDLK_F4)) {
         Director::close();
     } else if ((meta && key == SDLK_f) || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
         Director::toggleFullscreen();

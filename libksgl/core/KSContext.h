@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/DataFolder.h"
+#include "core/KSAssert.h"
 
 // Order of teardown: a part goes before every part of a lower rank. Ranks follow the layers, except
 // that the operating-system session (platform) outlives everything that uses it.
@@ -67,6 +68,10 @@ public:
     }
     // Makes the part of type T (which must not exist yet).
     template <class T> T& emplace() {
+        KS_ASSERT(find<T>() == nullptr && "a part is made once per running game");
+        if (T* existing = find<T>()) {
+            return *existing;
+        }
         auto made = std::make_unique<T>();
         T& result = *made;
         adopt(slotOf<T>(), T::kRank, std::move(made));

@@ -151,16 +151,20 @@ void SoftDevice::downloadTexels(D3DTexture texture, std::uint32_t* data, std::ui
     }
     const SoftTexture& t = *found;
     for (std::uint32_t y = top; y < bottom; ++y) {
-        std::memcpy(data, &t.texels[static_cast<std::size_t>(y) * t.size + left], (right - left) * 4);
+        std::memcpy(data, &t.texels[static_cast<std::size_t>(y) * t.size + left], static_cast<std::size_t>(right - left) * 4);
         data += right - left;
     }
 }
 
 void SoftDevice::uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left, std::uint32_t top,
                               std::uint32_t right, std::uint32_t bottom) {
+    KS_ASSERT(findTexture(texture) != nullptr && "uploadTexels: writeTexels checks the handle first");
+    if (findTexture(texture) == nullptr) {
+        return;
+    }
     SoftTexture& t = textures[texture - 1];
     for (std::uint32_t y = top; y < bottom; ++y) {
-        std::memcpy(&t.texels[static_cast<std::size_t>(y) * t.size + left], data, (right - left) * 4);
+        std::memcpy(&t.texels[static_cast<std::size_t>(y) * t.size + left], data, static_cast<std::size_t>(right - left) * 4);
         data += right - left;
     }
 }
@@ -217,7 +221,7 @@ void SoftDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::ve
             add(bounds(before[i]));
         } else if (i >= before.size()) {
             add(bounds(now[i]));
-        } else if (std::memcmp(&now[i], &before[i], sizeof(DeviceQuad)) != 0) {
+        } else if (std::memcmp(&now[i], &before[i], sizeof(DeviceQuad)) != 0) { // NOLINT(bugprone-suspicious-memory-comparison): equal bits are the same quad; a quad whose bits differ is redrawn
             add(bounds(now[i]));
             add(bounds(before[i]));
         }
@@ -467,7 +471,7 @@ void SoftDevice::present() {
         for (int x = 0; x < width; ++x) {
             Uint32 pixel = SDL_MapRGB(surface->format, static_cast<Uint8>(source[x] >> 16),
                                       static_cast<Uint8>(source[x] >> 8), static_cast<Uint8>(source[x]));
-            std::memcpy(row + x * format->BytesPerPixel, &pixel, format->BytesPerPixel);
+            std::memcpy(row + static_cast<std::ptrdiff_t>(x) * format->BytesPerPixel, &pixel, format->BytesPerPixel);
         }
     }
     if (SDL_MUSTLOCK(surface)) {

@@ -10,13 +10,13 @@ KSMatrix KSIdentityMatrix() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 
 
 KSMatrix KSMultiplyMatrices(const KSMatrix& a, const KSMatrix& b) {
     KSMatrix out{};
-    for (int row = 0; row < 4; ++row) {
-        for (int col = 0; col < 4; ++col) {
+    for (std::size_t row = 0; row < 4; ++row) {
+        for (std::size_t col = 0; col < 4; ++col) {
             float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) {
-                sum += a[static_cast<std::size_t>(row * 4 + k)] * b[static_cast<std::size_t>(k * 4 + col)];
+            for (std::size_t k = 0; k < 4; ++k) {
+                sum += a[row * 4 + k] * b[k * 4 + col];
             }
-            out[static_cast<std::size_t>(row * 4 + col)] = sum;
+            out[row * 4 + col] = sum;
         }
     }
     return out;

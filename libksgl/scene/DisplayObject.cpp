@@ -268,7 +268,8 @@ DisplayObject* DisplayObject::insertChild(const Ref<DisplayObject>& child, bool 
     if (!child) {
         return nullptr;
     }
-    Ref<DisplayObject> keep = child; // removing it from its old parent must not destroy it
+    // `child` may be the old parent's own reference, which removing the child destroys.
+    Ref<DisplayObject> keep = child; // NOLINT(performance-unnecessary-copy-initialization)
     keep->setScene(scene_.lock().get());
     if (DisplayObject* old = keep->parent()) {
         old->removeChild(keep.get());

@@ -6,14 +6,15 @@
 #include "scene/EventHandler.h"
 #include "scene/SceneState.h"
 
+// The logs name the scene by its plain object text (class and address).
 Scene::~Scene() {
-    KSLog("Scene dealloc on %@", KSObject::description());
+    KSLog("Scene dealloc on %@", KSObject::description()); // NOLINT(bugprone-parent-virtual-call)
     KSLog("Scene dealloc done");
 }
 
 void Scene::init() {
     DisplayObject::init();
-    KSLog("Scene init on %@", KSObject::description());
+    KSLog("Scene init on %@", KSObject::description()); // NOLINT(bugprone-parent-virtual-call)
     const KSSize size = SceneState::current().size;
     setRect(KSMakeRect(0, 0, size.width, size.height));
     scene_ = std::static_pointer_cast<Scene>(weak_from_this().lock());

@@ -63,7 +63,11 @@ void Text::splitText() {
         }
         const std::string word = t.substr(start, end - start);
         std::string& last = lines_.back();
-        const std::string candidate = last.empty() ? word : last + " " + word;
+        std::string candidate = last;
+        if (!candidate.empty()) {
+            candidate += ' ';
+        }
+        candidate += word;
         if (f->width(candidate) <= limit) {
             last = candidate;
         } else {

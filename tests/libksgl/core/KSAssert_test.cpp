@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/KSObject.h"
+
 namespace {
 struct Failure {
     std::string condition;
@@ -47,4 +49,15 @@ TEST(KSAssert, AFailedCheckReachesTheHandlerWithItsReasonAndTheSafePathRuns) {
 
 TEST(KSAssert, TheDefaultHandlerLogsAndEndsTheProgram) {
     EXPECT_DEATH(checkedIndex(9, 5), "assertion failed: index < size");
+}
+
+TEST(KSAssert, SelfOfAnObjectNoRefOwnsIsAProgrammerErrorThatGivesNone) {
+    RecordingHandler handler;
+    KSObject loose;
+    EXPECT_EQ(loose.self(), nullptr);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].condition.find("no Ref owns"), std::string::npos);
+    auto owned = KSMake<KSObject>();
+    EXPECT_EQ(owned->self(), owned);
+    EXPECT_EQ(failures.size(), 1u);
 }
