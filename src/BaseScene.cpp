@@ -2,29 +2,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <time.h>
 
-#include "GalleryScene.h"
 #include "GameScene.h"
 #include "LevelList.h"
+#include "LogoScene.h"
+#include "MainMenuScene.h"
 #include "PlayerProgress.h"
 
-#include "config.h"
 #include "app/Director.h"
+#include "app/UserManager.h"
+#include "config.h"
 #include "core/KSContext.h"
 #include "core/KSLog.h"
-#include "app/UserManager.h"
+#include "render/Render.h"
 #include "widgets/Checkbox.h"
 #include "widgets/Slider.h"
 
 namespace {
-// The game screen of the running game, made once and kept (Director::shutdown lets it go).
-class GameScreen : public KSContextPart {
+// The two long-lived screens of the running game, each made once and kept, and the start-up steps
+// already logged (Director::shutdown lets them go).
+class LongLivedScreens : public KSContextPart {
 public:
     static constexpr int kRank = kGameRank;
-    Ref<GameScene> scene;
+    Ref<GameScene> game;
+    Ref<MainMenuScene> menu;
+    std::set<std::string> logged_steps;
 };
 
-Ref<GameScene>& gameSceneSlot() { return KSContext::current().part<GameScreen>().scene; }
+Ref<GameScene>& gameSceneSlot() {
+    return KSContext::current().part<LongLivedScreens>().game;
+}
+
+Ref<MainMenuScene>& mainSceneSlot() {
+    return KSContext::current().part<LongLivedScreens>().menu;
+}
 
 void setChecked(Scene& scene, const char* name, bool checked) {
     if (auto* box = dynamic_cast<Checkbox*>(scene.getChildByName(name))) {
@@ -84,10 +97,25 @@ void BaseScene::init() {
 // ---- navigation ----
 
 void BaseScene::loadMainMenu() {
-    // Until the menu's own scene exists, the menu screen is the gallery of the game's look and feel.
-    auto menu = DisplayObject::make<GalleryScene>();
-    menu->loadFromFile("data/scenes/gallery.sg.xml");
+    Ref<MainMenuScene>& menu = mainSceneSlot();
+    if (!menu) {
+        // What the start-up screens held is not needed any more.
+        if (const Ref<Render>& render = Director::render()) {
+            render->clearTextures();
+        }
+        Director::clearFontCache();
+        // The logo screen is what the director draws, with its loading bar, while the menu and the game
+        // screen load.
+        Director::setScene(DisplayObject::make<LogoScene>());
+        menu = DisplayObject::make<MainMenuScene>();
+        gameScene();
+    } else {
+        // A later visit comes back to the start page (the map and the house pages are set over it by
+        // `puzzleMap` and `upgradesScreen`).
+        menu->setState("default", 0.0f);
+    }
     Director::setScene(menu);
+    menu->reset();
 }
 
 void BaseScene::loadChallengeGame() {
@@ -106,10 +134,26 @@ const Ref<GameScene>& BaseScene::gameScene() {
     return scene;
 }
 
+void BaseScene::logStartupStep(const char* step) {
+    if (!KSContext::current().part<LongLivedScreens>().logged_steps.insert(step).second) {
+        return;
+    }
+    // The real-time clock, so that a script can compare it with the moment it started the program.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    KSLog("Start-up: %s at %f s", step,
+          static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9);
+}
+
+MainMenuScene* BaseScene::mainScene() {
+    return mainSceneSlot().get();
+}
+
 void BaseScene::releaseScenes() {
-    // Called outside the frame walk (at shutdown, between tests), so the screen can go at once; the
-    // director may still hold it as its current scene.
+    // Called outside the frame walk (at shutdown, between tests), so the screens can go at once; the
+    // director may still hold one as its current scene.
     gameSceneSlot().reset();
+    mainSceneSlot().reset();
 }
 
 void BaseScene::puzzleMap() {
@@ -124,6 +168,9 @@ void BaseScene::upgradesScreen() {
     loadMainMenu();
     if (Scene* menu = Director::currentScene()) {
         menu->reset();
+        if (auto* main = dynamic_cast<MainMenuScene*>(menu)) {
+            main->setupItems();
+        }
         menu->setState("building");
     }
 }

@@ -8,22 +8,25 @@
 // "fullscreenChanged", "muteSound", "unmuteSound", "setVolume:", "setMusicVolume:",
 // "setupWindowControl", "setupVolumeControl", "openMoreGames", "showTutorial:".
 //
-// The game screen is made once and reused for every level (`gameScene`); it lives until
-// `releaseScenes`. Until the main menu has its own screen, the menu operations lead to the gallery of
-// the game's look and feel.
+// The main menu and the game screen are made once and reused for every visit (`mainScene`,
+// `gameScene`); they live until `releaseScenes`. The splash, logo and editor screens are made anew each
+// time they are shown.
 
 #include <string>
 
 #include "scene/Scene.h"
 
 class GameScene;
+class MainMenuScene;
 
 class BaseScene : public Scene {
 public:
     void init() override;
 
     // ---- navigation (class operations: they act on the director's current scene) ----
-    // Shows the main menu.
+    // Shows the main menu. The first time, the logo screen is shown (with the loading bar) while the
+    // menu and the game screen are made; afterwards the menu is shown at once, on its start page, and
+    // `reset` for the visit.
     static void loadMainMenu();
     // Starts the endless challenge ("classic") on the game screen.
     static void loadChallengeGame();
@@ -31,6 +34,12 @@ public:
     static void loadGameWithLevel(const std::string& name);
     // The one game screen, made at the first use.
     static const Ref<GameScene>& gameScene();
+    // The one main menu, or nullptr before the first `loadMainMenu`.
+    static MainMenuScene* mainScene();
+    // A step of start-up in the log, once per run and step, with the time of the real-time clock in seconds,
+    // so that the time a player waits can be measured from outside ("Start-up: first frame drawn at
+    // 1760000000.123456 s").
+    static void logStartupStep(const char* step);
     // Gives up the long-lived screens at once (at shutdown, and between tests; never during a frame).
     static void releaseScenes();
 

@@ -6,6 +6,12 @@
 
 class GalleryScene : public BaseScene {
 public:
+    static constexpr const char* SCREEN_FILE = "data/scenes/gallery.sg.xml";
+
+    // Makes a gallery the current scene. It is a development screen, not a page of the player's menu:
+    // the driver's "gallery" command and F7 on the menu in development mode open it.
+    static void open();
+
     void init() override;
     void frame(float dt) override;
 

@@ -10,6 +10,7 @@
 #include "core/KSLog.h"
 #include "core/KSRandom.h"
 #include "app/UserManager.h"
+#include "editor/EditorScene.h"
 #include "game/Board.h"
 #include "text/Text.h"
 
@@ -302,8 +303,13 @@ void GameScene::exit() {
 }
 
 void GameScene::edit() {
-    // The level editor screen comes with the editor; until then the key and the operation only say so.
-    KSLog("GameScene: no level editor in this build for %@", level_name);
+    if (level_name.empty()) {
+        return; // no level to edit
+    }
+    // A new editor each time; this screen stays as it is (the menu's game screen is reused later).
+    auto editor = KSMake<EditorScene>();
+    editor->initWithLevel(level_name);
+    Director::setScene(editor);
 }
 
 void GameScene::win() {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "BaseScene.h"
+#include "SplashScene.h"
 #include "config.h"
 #include "app/Director.h"
 #include "core/KSFile.h"
@@ -109,9 +110,13 @@ bool startGame() {
         render->setMaxTextureSize(512);
     }
 
-    // First scene: the main menu. (The splash screen, chosen when "data/splash/concrete_splash.xml"
-    // exists, comes with the start-up screens.)
-    BaseScene::loadMainMenu();
+    // First scene: the splash screen when its marker file is there, otherwise the main menu (with the
+    // logo screen while it loads).
+    if (KSFileExists(Director::getPath(SplashScene::MARKER_FILE))) {
+        Director::setScene(DisplayObject::make<SplashScene>());
+    } else {
+        BaseScene::loadMainMenu();
+    }
     return true;
 }
 

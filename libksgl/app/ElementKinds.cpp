@@ -10,6 +10,7 @@
 #include "text/Text.h"
 #include "widgets/Button.h"
 #include "widgets/Checkbox.h"
+#include "widgets/DragBox.h"
 #include "widgets/ItemList.h"
 #include "widgets/Progress.h"
 #include "widgets/Slider.h"
@@ -31,5 +32,6 @@ void KSRegisterEngineElements() {
     SceneLoader::registerElement("list", [] { return DisplayObject::make<ItemList>(); });
     SceneLoader::registerElement("text_input", [] { return DisplayObject::make<TextInput>(); });
     SceneLoader::registerElement("edit", [] { return DisplayObject::make<TextInput>(); });
+    SceneLoader::registerElement("dragbox", [] { return DisplayObject::make<DragBox>(); });
     KSRegisterEffectElements();
 }

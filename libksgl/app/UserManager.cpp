@@ -1,5 +1,7 @@
 #include "app/UserManager.h"
 
+#include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "app/AppState.h"
@@ -18,6 +20,30 @@ Users& users() { return AppState::current().users; }
 Users& loaded() {
     UserManager::loadUsers();
     return users();
+}
+
+// A users file that cannot be read is moved aside, named with the date and time beside it, so that the
+// next save does not overwrite what may still be rescued from it.
+void keepDamagedFile(const std::string& filename) {
+    char stamp[32] = "";
+    const std::time_t now = std::time(nullptr);
+    if (const std::tm* local = std::localtime(&now)) {
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local);
+    }
+    std::string aside = filename + ".damaged-" + stamp;
+    for (int n = 2; KSFileExists(aside); ++n) {
+        aside = KSFormat("%@.damaged-%s-%i", filename, stamp, n);
+    }
+    std::error_code error;
+    std::filesystem::rename(filename, aside, error);
+    if (error) {
+        KSLog(
+            "The players' file %@ cannot be read, nor moved aside (%s); it will be replaced at the next save",
+            filename, error.message());
+    } else {
+        KSLog("The players' file %@ cannot be read; it is kept as %@ and the game starts without players",
+              filename, aside);
+    }
 }
 
 } // namespace
@@ -44,6 +70,7 @@ void UserManager::loadUsers() {
         }
     }
     if (!root) {
+        keepDamagedFile(s.filename);
         root = std::make_shared<PlistDictionary>();
     }
     if (const PlistArrayRef& list = root->get("users").asArray()) {

@@ -115,8 +115,10 @@ ParticleSystem* ParticleEmitter::findSystem() {
     if (!system_name.empty()) {
         DisplayObject* named = getParentChildWithName(system_name);
         found = dynamic_cast<ParticleSystem*>(named);
-        KSLog("finding ps by name %@ found: %@ (child of: %@)", system_name, named,
-              named ? named->parent() : nullptr);
+        if (found != nullptr || !reported_missing) {
+            KSLog("finding ps by name %@ found: %@ (child of: %@)", system_name, named,
+                  named ? named->parent() : nullptr);
+        }
     } else {
         found = getParentOfClass<ParticleSystem>();
     }

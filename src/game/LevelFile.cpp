@@ -1,6 +1,7 @@
 #include "game/LevelFile.h"
 
 #include <limits>
+#include <optional>
 
 #include "config.h"
 #include "core/KSFile.h"
@@ -127,9 +128,17 @@ std::string LevelFile::utf8(char16_t ch) {
 }
 
 bool LevelFile::write(const std::string& path, const PlistDictionaryRef& root,
-                      const std::vector<CellData>& grid, const std::string& loaded_text) {
-    if (!root) {
+                      const std::vector<CellData>& grid, const std::string& loaded_text, std::string* error) {
+    std::string problem;
+    auto fail = [&](const std::string& why) {
+        KSLog("level not saved: %@", why);
+        if (error != nullptr) {
+            *error = why;
+        }
         return false;
+    };
+    if (!root) {
+        return fail("no level data");
     }
     KSLog("saving level data to %@", path);
 
@@ -159,23 +168,33 @@ bool LevelFile::write(const std::string& path, const PlistDictionaryRef& root,
     dropNonTypeKeys(root->get("delays"));
     root->remove("bonuses");
 
-    std::string error = PropertyList::writeFile(PlistValue(root), path);
-    if (!error.empty()) {
-        KSLog("level not saved: %@", error);
-        return false;
+    // The text is compared before anything is written, so the file is replaced once, with the revision
+    // already raised: a failure leaves the previous file and the revision as they were.
+    std::optional<std::string> text = PropertyList::serialize(PlistValue(root), &problem);
+    if (!text) {
+        return fail(problem);
     }
-    std::optional<std::string> written = KSReadFile(path);
-    if (written && *written == loaded_text) {
+    if (*text != loaded_text) {
+        KSLog("UPDATED!");
+        const PlistValue* revision = root->find("revision");
+        const std::optional<PlistValue> previous =
+            revision != nullptr ? std::optional<PlistValue>(*revision) : std::nullopt;
+        const std::int64_t number = previous ? previous->intValue() : 0;
+        root->set("revision", PlistValue(static_cast<long long>(number + 1)));
+        text = PropertyList::serialize(PlistValue(root), &problem);
+        if (text) {
+            problem = KSWriteFileAtomically(path, *text);
+        }
+        if (!text || !problem.empty()) {
+            if (previous) {
+                root->set("revision", *previous);
+            } else {
+                root->remove("revision");
+            }
+            return fail(problem);
+        }
         return true;
     }
-    KSLog("UPDATED!");
-    const PlistValue* revision = root->find("revision");
-    const std::int64_t previous = revision != nullptr ? revision->intValue() : 0;
-    root->set("revision", PlistValue(static_cast<long long>(previous + 1)));
-    error = PropertyList::writeFile(PlistValue(root), path);
-    if (!error.empty()) {
-        KSLog("level not saved: %@", error);
-        return false;
-    }
-    return true;
+    problem = KSWriteFileAtomically(path, *text);
+    return problem.empty() ? true : fail(problem);
 }

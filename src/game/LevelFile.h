@@ -41,7 +41,9 @@ public:
 
     // Writes the level (see above) to `path`. `grid` holds SIZE_X × SIZE_Y positions row-major (missing
     // ones count as no cell); `loaded_text` is the file's text as it was loaded. The root dictionary is
-    // changed in place. False when the file could not be written (the previous file is then intact).
+    // changed in place. False when the file could not be written: the previous file is then intact, the
+    // revision in `root` is as it was, and `error` (when given) says why.
     static bool write(const std::string& path, const PlistDictionaryRef& root,
-                      const std::vector<CellData>& grid, const std::string& loaded_text);
+                      const std::vector<CellData>& grid, const std::string& loaded_text,
+                      std::string* error = nullptr);
 };

@@ -44,8 +44,9 @@ const std::set<std::string> MENU_OPERATIONS = {
     "selectUser:", "deleteSelectedUser",
     // level map
     "setLevel:", "startGame",
-    // house
-    "switchToBuilding",
+    // house and shop
+    "switchToBuilding", "previewItem:", "hideItem:", "buyItemPopup:", "completeBuyItem", "cancelBuyItem",
+    "highlightPossibleUpgrades", "kickLeft", "kickRight", "startSlideLeft", "startSlideRight", "stopSlide",
     // pages and panels
     "showCredits", "settings_popup", "exit_popup", "exit_popup_back", "exit",
     // scene base

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <pugixml.hpp>
@@ -203,6 +204,50 @@ TEST(ArtScreenFiles, EveryWordShownIsAKeyOfTheEnglishTable) {
         }
     }
     EXPECT_GT(words, 60);
+}
+
+TEST(ArtScreenFiles, WrappedTextComesOutInTheColoursOfOneLineText) {
+    // The engine draws a wrapped text (one with "w" and "line_height") with its colour taken twice; its
+    // colour is chosen so that the square comes out as one of the colours one-line text uses (ink on
+    // paper, oak ...), never darker by accident.
+    const auto channels = [](const std::string& hex) {
+        std::vector<int> c;
+        for (std::size_t i = 0; i + 1 < hex.size() && c.size() < 3; i += 2) {
+            c.push_back(std::stoi(hex.substr(i, 2), nullptr, 16));
+        }
+        return c;
+    };
+    std::vector<std::vector<int>> one_line;
+    std::vector<std::pair<std::string, std::string>> wrapped; // file, colour
+    for (const std::string& name : screenFiles()) {
+        const auto doc = load(name);
+        for (const auto node : doc.select_nodes("//text[@color]")) {
+            const auto text = node.node();
+            const std::string colour = text.attribute("color").as_string();
+            if (text.attribute("w").as_float() > 0 && text.attribute("line_height").as_float() > 0) {
+                wrapped.emplace_back(name, colour);
+            } else {
+                one_line.push_back(channels(colour));
+            }
+        }
+    }
+    ASSERT_FALSE(wrapped.empty());
+    for (const auto& [name, colour] : wrapped) {
+        std::vector<int> shown;
+        for (const int c : channels(colour)) {
+            shown.push_back((c * c + 127) / 255);
+        }
+        bool matches = false;
+        for (const auto& candidate : one_line) {
+            bool close = candidate.size() == shown.size();
+            for (std::size_t i = 0; close && i < shown.size(); ++i) {
+                close = std::abs(candidate[i] - shown[i]) <= 3;
+            }
+            matches = matches || close;
+        }
+        EXPECT_TRUE(matches) << name << ": wrapped text of colour " << colour
+                             << " comes out in no colour of the screens' text";
+    }
 }
 
 TEST(ArtScreenFiles, EveryEffectTheGameStartsIsThereWithItsSound) {

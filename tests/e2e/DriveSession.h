@@ -1,7 +1,8 @@
 #pragma once
 // The real game under quillmoor-drive, driven one command at a time: the commands go to its standard
 // input ("quillmoor-drive -") and each answer is read back, so a test can choose its next move from
-// what the game says. Runs in the staged game root with a per-user folder of the test's own.
+// what the game says. Runs in the staged game root (or in `game_root`, a copy of it that a test may
+// change) with a per-user folder of the test's own.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -16,7 +17,9 @@ public:
     // Answers that do not come within this long mean the game hangs (a safety net, not a timing).
     static constexpr int kAnswerTimeoutMs = 300000;
 
-    DriveSession(const std::string& stage_dir, const std::string& user_dir) {
+    DriveSession(const std::string& stage_dir, const std::string& user_dir,
+                 const std::string& game_root = {}) {
+        const std::string folder = game_root.empty() ? stage_dir : game_root;
         int to_child[2], from_child[2];
         if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) {
             return;
@@ -29,7 +32,7 @@ public:
             ::dup2(from_child[1], 1);
             ::close(to_child[1]);
             ::close(from_child[0]);
-            if (::chdir(stage_dir.c_str()) != 0) {
+            if (::chdir(folder.c_str()) != 0) {
                 ::_exit(126);
             }
             ::putenv(const_cast<char*>(home.c_str()));

@@ -122,7 +122,7 @@ TEST(Drive, ACommandThatCannotBeCarriedOutIsReportedWithItsLineAndFailsTheRun) {
                          R"({"line": 9, "error": "no level file data/levels/no-such-level.plist.xml"})",
                          R"({"line": 10, "error": "focus takes lost or gained"})",
                          R"({"line": 11, "error": "no scene file data/scenes/nothing.sg.xml"})",
-                         R"({"class": "GalleryScene", "state": "default", "popup": null, "queue": []})",
+                         R"({"class": "SplashScene", "state": "visible", "popup": null, "queue": []})",
                          "null",
                      }));
     // A folder is not a script.

@@ -116,7 +116,10 @@ TEST_F(LevelWriter, AFailedWriteLeavesThePreviousFile) {
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict/></plist>";
     std::string loaded;
     PlistDictionaryRef root = load(&loaded);
-    EXPECT_FALSE(LevelFile::write(dir.file("missing-folder/level.plist.xml"), root, grid(), loaded));
+    std::string error;
+    EXPECT_FALSE(LevelFile::write(dir.file("missing-folder/level.plist.xml"), root, grid(), loaded, &error));
     EXPECT_EQ(KSReadFile(path()).value_or(""), loaded);
+    EXPECT_FALSE(error.empty()) << "the reason is given for the screen";
+    EXPECT_FALSE(root->contains("revision")) << "a save that did not happen raises no revision";
     EXPECT_FALSE(LevelFile::write(path(), nullptr, grid(), loaded));
 }

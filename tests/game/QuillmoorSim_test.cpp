@@ -256,6 +256,7 @@ TEST(QuillmoorSim, AWrongCommandLineGivesTheUsage) {
         {"--seed", "1000001", level},
         {"--bot", "2", "--seed", "1000000", level},
         {"--write-report", level},
+        {"--progress", level},
         {"--record", "x.moves", level},
         {"--max-moves", "5", level},
         {"--bot", "2", "--max-moves", "0", level},
@@ -296,8 +297,12 @@ TEST(QuillmoorSimBot, ALevelThatCannotBeLostIsWonEveryTime) {
     const std::string level = dir.file("sure.plist.xml");
     std::filesystem::copy_file(kLevels + "/bot_sure_win.plist.xml", level);
     const std::string recorded = dir.file("win.moves");
-    const SimRun run = runSimWith({"--bot", "5", "--write-report", "--record", recorded, level});
+    const SimRun run =
+        runSimWith({"--bot", "5", "--write-report", "--record", recorded, "--progress", level});
     ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_NE(run.errors.find("progress 1 5\nprogress 2 5\nprogress 3 5\nprogress 4 5\nprogress 5 5\n"),
+              std::string::npos)
+        << "a progress line after each game: " << run.errors;
     ASSERT_EQ(run.lines.size(), 1u);
     const std::string& report = run.lines[0];
     EXPECT_EQ(field(report, "level"), "\"" + level + "\"");
@@ -346,4 +351,38 @@ TEST(QuillmoorSimBot, ALevelThatCannotBeWonIsLostEveryTime) {
     EXPECT_EQ(unrecorded.exit_code, 1) << "a recording was asked for and no game was won";
     EXPECT_NE(unrecorded.errors.find("no game was won"), std::string::npos) << unrecorded.errors;
     EXPECT_FALSE(std::filesystem::exists(dir.file("x.moves")));
+}
+
+TEST(QuillmoorSimBot, GamesThatCannotEndAreCountedApart) {
+    TempDir dir;
+    auto level = [&](const std::string& name, const std::string& map, const std::string& balls) {
+        const std::string path = dir.file(name);
+        std::ofstream(path) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>options</key><dict>"
+                               "<key>map</key><string>"
+                            << map << "</string><key>preplaced_balls</key><string>" << balls
+                            << "</string><key>balls</key><string>0</string></dict></dict></plist>";
+        return path;
+    };
+    // The only ball has no free neighbour: no move at all.
+    const std::string walled = level("walled.plist.xml", "10102", "10000");
+    // Two balls of two colours and no new ones: the bot moves them about without a line for ever.
+    const std::string idle = level("idle.plist.xml", "11112", "12000");
+
+    const SimRun stuck = runSimWith({"--bot", "3", walled});
+    ASSERT_EQ(stuck.lines.size(), 1u) << stuck.errors;
+    EXPECT_EQ(field(stuck.lines[0], "ends"), "\"SSS\"");
+    EXPECT_EQ(field(stuck.lines[0], "unfinished"), "3");
+    EXPECT_EQ(field(stuck.lines[0], "plates_left"), "[]") << "plates are listed for losses only";
+
+    const SimRun quiet = runSimWith({"--bot", "2", idle});
+    ASSERT_EQ(quiet.lines.size(), 1u) << quiet.errors;
+    EXPECT_EQ(field(quiet.lines[0], "ends"), "\"UU\"") << "a hundred moves without a line or a new ball";
+    EXPECT_EQ(field(quiet.lines[0], "median_score"), "0");
+
+    TempDir out;
+    const SimRun capped =
+        runSimWith({"--bot", "1", "--max-moves", "7", "--record", out.file("m.moves"), idle});
+    EXPECT_EQ(field(capped.lines.at(0), "ends"), "\"U\"");
+    const std::string moves = readFile(out.file("m.moves"));
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), '\n'), 7) << "one game is recorded however it ended";
 }

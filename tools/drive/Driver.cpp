@@ -12,6 +12,7 @@
 
 #include "BaseScene.h"
 #include "BoardState.h"
+#include "GalleryScene.h"
 #include "GameScene.h"
 #include "LevelList.h"
 #include "config.h"
@@ -24,6 +25,9 @@
 #include "render/GraphicsDevice.h"
 #include "scene/Scene.h"
 #include "text/Font.h"
+#include "widgets/Checkbox.h"
+#include "widgets/Progress.h"
+#include "widgets/Slider.h"
 
 namespace {
 constexpr float kFrameTime = 1.0f / 60.0f;
@@ -186,6 +190,10 @@ bool Driver::execute(const std::string& raw) {
         user();
         return true;
     }
+    if (command == "settings") {
+        settings();
+        return true;
+    }
     if (command == "level") {
         level(rest);
         return true;
@@ -202,6 +210,10 @@ bool Driver::execute(const std::string& raw) {
         view(rest);
         return true;
     }
+    if (command == "gallery") {
+        gallery();
+        return true;
+    }
     error("unknown command: " + command);
     return true;
 }
@@ -212,12 +224,29 @@ void Driver::frames(long long count) {
     }
 }
 
+DisplayObject* Driver::find(const std::string& where) {
+    Scene* scene = Director::currentScene();
+    const std::string path = where.substr(1);
+    std::size_t start = 0;
+    std::size_t slash = path.find('/');
+    DisplayObject* object = scene ? scene->getChildByName(path.substr(0, slash)) : nullptr;
+    while (object != nullptr && slash != std::string::npos) {
+        start = slash + 1;
+        slash = path.find('/', start);
+        const std::string child = path.substr(start, slash == std::string::npos ? slash : slash - start);
+        DisplayObject* found = object->getChildByName(child);
+        object = found == nullptr && child == "tooltip" ? object->tooltip() : found;
+    }
+    if (object == nullptr) {
+        error("no object named " + path);
+    }
+    return object;
+}
+
 bool Driver::point(const std::string& where1, const std::string& where2, float& x, float& y) {
     if (!where1.empty() && where1[0] == '@') {
-        Scene* scene = Director::currentScene();
-        DisplayObject* object = scene ? scene->getChildByName(where1.substr(1)) : nullptr;
+        DisplayObject* object = find(where1);
         if (object == nullptr) {
-            error("no object named " + where1.substr(1));
             return false;
         }
         KSPoint at = object->absolutePosition();
@@ -350,17 +379,23 @@ void Driver::shot(const std::string& file) {
 }
 
 void Driver::get(const std::string& name) {
-    Scene* scene = Director::currentScene();
     if (name.empty() || name[0] != '@') {
         error("get needs @NAME");
         return;
     }
-    DisplayObject* object = scene ? scene->getChildByName(name.substr(1)) : nullptr;
+    DisplayObject* object = find(name);
     if (object == nullptr) {
-        error("no object named " + name.substr(1));
         return;
     }
     const std::string* text = object->text();
+    std::string extra;
+    if (auto* box = dynamic_cast<Checkbox*>(object)) {
+        extra = std::string(", \"checked\": ") + (box->checked() ? "true" : "false");
+    } else if (auto* slider = dynamic_cast<Slider*>(object)) {
+        extra = ", \"value\": " + KSFormat("%f", slider->value());
+    } else if (auto* bar = dynamic_cast<Progress*>(object)) {
+        extra = ", \"value\": " + KSFormat("%f", bar->value());
+    }
     out << "{\"name\": " << KSJsonString(object->name())
         << ", \"class\": " << KSJsonString(className(*object))
         << ", \"visible\": " << (object->visible() ? "true" : "false")
@@ -368,7 +403,8 @@ void Driver::get(const std::string& name) {
         << ", \"state\": " << KSJsonString(object->stateName())
         << ", \"text\": " << (text ? KSJsonString(*text) : std::string("null"))
         << ", \"rect\": " << KSJson(object->rect())
-        << ", \"position\": " << KSJson(object->absolutePosition()) << "}" << std::endl;
+        << ", \"position\": " << KSJson(object->absolutePosition())
+        << ", \"time\": " << KSFormat("%f", object->time()) << extra << "}" << std::endl;
 }
 
 void Driver::describeScene() {
@@ -395,6 +431,15 @@ void Driver::user() {
     out << (record ? KSJson(PlistValue(record)) : std::string("null")) << std::endl;
 }
 
+void Driver::settings() {
+    const KSSize window = Director::windowSize();
+    out << "{\"fullscreen\": " << (Director::fullscreen() ? "true" : "false") << ", \"window\": ["
+        << static_cast<int>(window.width) << ", " << static_cast<int>(window.height)
+        << "], \"sound_volume\": " << KSFormat("%f", Director::masterVolume())
+        << ", \"music_volume\": " << KSFormat("%f", Director::musicVolume())
+        << ", \"muted\": " << (Director::soundMuted() ? "true" : "false") << "}" << std::endl;
+}
+
 void Driver::view(const std::string& file) {
     if (file.empty() || !KSFileReadable(file)) {
         error("no scene file " + file);
@@ -403,6 +448,12 @@ void Driver::view(const std::string& file) {
     auto scene = DisplayObject::make<Scene>();
     scene->loadFromFile(file);
     Director::setScene(scene);
+    frames(1);
+    describeScene();
+}
+
+void Driver::gallery() {
+    GalleryScene::open();
     frames(1);
     describeScene();
 }

@@ -11,9 +11,16 @@
 //   type TEXT               the characters of TEXT as key presses with their Unicode values
 //   focus lost|gained       the window loses / gains the input focus
 //   shot FILE.png           the frame just drawn, as a PNG of the window's size
-//   get @NAME               {"name", "class", "visible", "enabled", "state", "text", "rect", "position"}
+//   get @NAME               {"name", "class", "visible", "enabled", "state", "text", "rect", "position",
+//                           "time"} (time: seconds the object has run since its last reset, which is what
+//                           its animation shows), and "checked" for a checkbox, "value" for a slider or a
+//                           progress bar. A name may go on with children's names: @lb0/default/gold is the
+//                           child "gold" of the child "default" of the object lb0 (for names that many
+//                           objects of a screen share); "tooltip" there stands for the object's tooltip
 //   scene                   {"class", "state", "popup", "queue"}
 //   user                    the selected user's record, or null
+//   settings                {"fullscreen", "window": [W, H], "sound_volume", "music_volume", "muted"}: the
+//                           window and sound settings in force
 //   level NAME              starts the level of that name on the game screen, as the menu does
 //                           ("classic" is the challenge), then prints the scene line
 //   board                   the board's state line in the runner's format (see tools/sim/BoardState.h)
@@ -21,10 +28,12 @@
 //                           points, "cell": [W, H]) and whether it is "idle" (nothing moving, growing or
 //                           waiting to be checked), or null on a screen without a board
 //   cpu                     {"cpu": processor seconds the game has used, "wall": seconds since the first cpu,
-//                           "presented", "unchanged": frames the device drew and frames it skipped as unchanged}
-//                           (for timing a stretch of a script, see bench/idle_level.sh)
+//                           "presented", "unchanged": frames the device drew and frames it skipped as
+//                           unchanged} (for timing a stretch of a script, see bench/idle_level.sh)
 //   view FILE               a plain scene loaded from any scene file becomes the current scene (for
 //                           looking at a screen's file before its own scene class exists)
+//   gallery                 the gallery of the look and feel becomes the current scene (art review; it
+//                           is not on the player's way through the game), then prints the scene line
 //   quit                    ends the script (so does its end)
 // Blank lines and lines starting with '#' are skipped. Points are scene points inside the screen.
 // A command that cannot be carried out (unknown command, name or key, a number out of range, a
@@ -61,11 +70,16 @@ private:
     void get(const std::string& name);
     void describeScene();
     void user();
+    void settings();
     void view(const std::string& file);
+    void gallery();
     void level(const std::string& name);
     void board();
     void focus(const std::string& change);
     void cpu();
+    // The object of "@NAME" or "@NAME/CHILD/…" in the current scene; nullptr (error printed) when there is
+    // none.
+    DisplayObject* find(const std::string& where);
     // A scene point from "X Y" (inside the screen) or "@NAME"; false (error printed) otherwise.
     bool point(const std::string& where1, const std::string& where2, float& x, float& y);
     void error(const std::string& message);

@@ -2,11 +2,12 @@
 //
 //   quillmoor-sim [--seed K] LEVEL_FILE
 //       driven by text commands on standard input (see Simulator.h)
-//   quillmoor-sim --bot N [--seed K] [--max-moves M] [--write-report] [--record FILE] LEVEL_FILE
+//   quillmoor-sim --bot N [--seed K] [--max-moves M] [--write-report] [--record FILE] [--progress] LEVEL_FILE
 //       plays the level N times, from seeds K … K + N − 1, with a simple strategy and prints the
 //       difficulty report as one JSON line (see BotRun.h); --write-report also writes it beside the
 //       level file, --record writes the moves of the first won game (of the one game when N is 1) as a
-//       command script
+//       command script, --progress writes "progress K N" on standard error after each game (for the
+//       level editor, which runs the bot in the background)
 //
 // Its working directory is a game root holding data/. Standard output carries only the JSON lines; the
 // log goes to standard error (the bot runs without a log). A level file that cannot be played is
@@ -41,7 +42,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quillmoor-sim [--seed K] LEVEL_FILE\n"
-    "       quillmoor-sim --bot N [--seed K] [--max-moves M] [--write-report] [--record FILE] LEVEL_FILE\n";
+    "       quillmoor-sim --bot N [--seed K] [--max-moves M] [--write-report] [--record FILE] [--progress]\n"
+    "                     LEVEL_FILE\n";
 
 // Seeds and game counts stay small enough that reaching a seed's place in the sequence is quick.
 constexpr std::uint32_t kMaxSeed = 1000000;
@@ -53,6 +55,7 @@ struct Arguments {
     std::optional<std::uint32_t> bot_games;
     std::uint32_t max_moves = kDefaultMaxMoves;
     bool write_report = false;
+    bool progress = false;
     std::optional<std::string> record;
 };
 
@@ -94,6 +97,9 @@ std::optional<Arguments> parse(int argc, char** argv) {
         } else if (arg == "--write-report") {
             a.write_report = true;
             bot_only = true;
+        } else if (arg == "--progress") {
+            a.progress = true;
+            bot_only = true;
         } else if (arg.rfind("--", 0) == 0) {
             std::cerr << "quillmoor-sim: unknown option or missing value: " << arg << "\n";
             return std::nullopt;
@@ -109,7 +115,7 @@ std::optional<Arguments> parse(int argc, char** argv) {
         return std::nullopt;
     }
     if (bot_only && !a.bot_games) {
-        std::cerr << "quillmoor-sim: --max-moves, --write-report and --record go with --bot\n";
+        std::cerr << "quillmoor-sim: --max-moves, --write-report, --record and --progress go with --bot\n";
         return std::nullopt;
     }
     if (a.bot_games && a.seed + *a.bot_games - 1 > kMaxSeed) {
@@ -150,6 +156,10 @@ int runBot(const Arguments& a) {
     games.reserve(*a.bot_games);
     for (std::uint32_t k = 0; k < *a.bot_games; ++k) {
         games.push_back(BotRun::playGame(a.level, a.seed + k, a.max_moves));
+        if (a.progress) {
+            std::fprintf(stderr, "progress %u %u\n", k + 1, *a.bot_games);
+            std::fflush(stderr);
+        }
     }
     const std::string line = BotRun::report(a.level, games);
     std::cout << line << '\n';

@@ -158,16 +158,40 @@ TEST_F(UserManagerTest, ChangesToTheSelectedRecordAreSavedAndKeepTheirKeys) {
     EXPECT_EQ(again->keys(), (std::vector<std::string>{"name", "money", "sound_volume"}));
 }
 
-TEST_F(UserManagerTest, UnparsableFileIsUntouchedUntilTheNextSave) {
+TEST_F(UserManagerTest, AnUnparsableFileIsKeptAsideAndNeverOverwritten) {
     const std::string garbage = "<plist><dict><key>users</key><array><dict>";
     writeUsersFile(garbage);
+    LogCapture log;
     EXPECT_EQ(UserManager::count(), 0u);
     EXPECT_EQ(UserManager::selectedUser(), nullptr);
-    EXPECT_EQ(KSReadFile(path), garbage);
+    EXPECT_FALSE(KSFileExists(path)) << "moved aside at once";
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("users.xml.damaged-", 0) == 0) {
+            aside.push_back(entry.path().string());
+        }
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(KSReadFile(aside[0]), garbage);
+    EXPECT_TRUE(log.contains("The players' file " + path + " cannot be read; it is kept as " + aside[0] +
+                             " and the game starts without players"));
+
     UserManager::addUser("Ann");
     auto saved = savedFile();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->get("users").asArray()->size(), 1u);
+    EXPECT_EQ(KSReadFile(aside[0]), garbage) << "the next save leaves it alone";
+
+    // A second damaged file never takes the place of the first, in the same second or not.
+    writeUsersFile(garbage + "2");
+    UserManager::unload();
+    EXPECT_EQ(UserManager::count(), 0u);
+    std::size_t kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        kept += entry.path().filename().string().rfind("users.xml.damaged-", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(kept, 2u);
+    EXPECT_EQ(KSReadFile(aside[0]), garbage);
 }
 
 TEST_F(UserManagerTest, EntriesThatAreNoProfilesAreSkipped) {

@@ -184,10 +184,13 @@ TEST_F(ParticleEmitterTest, FindsItsSystemByNameOrLosesItsParticles) {
         KSFormat("finding ps by name sparks found: %@ (child of: %@)", sparks, sparks->parent())));
     EXPECT_EQ(lost->system(), nullptr);
     int reports = 0;
+    int searches = 0;
     for (const auto& line : log.lines) {
         reports += line == "NO ParticleSysmen found\n" ? 1 : 0;
+        searches += line.starts_with("finding ps by name nowhere found: (null)") ? 1 : 0;
     }
     EXPECT_EQ(reports, 1) << "reported once, not every frame";
+    EXPECT_EQ(searches, 1);
 }
 
 // Inside a loop a burst emitter bursts again at every restart.

@@ -1,0 +1,114 @@
+#pragma once
+// The main menu: one screen, "data/scenes/main_menu.sg.xml", whose pages are the scene's states —
+// "default" (the start page), "add_first_user", "add_user", "users", "map", "achivements", "credits" and
+// "building" (the house page) — with the popups of "data/partials/main/" and two panels of the screen
+// file, "settings_popup" and "exit_popup". One menu is made once (`BaseScene::mainScene`) and `reset` on
+// every visit, which fills every page with the selected player's data.
+//
+// The class is split by area: MainMenuScene.cpp (construction, visits, keys, window focus),
+// MainMenuUsers.cpp (players and the welcome card), MainMenuMap.cpp (the level map and the challenge
+// button), MainMenuPages.cpp (achievements, credits, the settings and leave panels, leaving the game)
+// and MainMenuHouse.cpp (the house page and its shop).
+//
+// Operations offered to the screen's handlers by name, besides the scene base's: "fillUserList",
+// "showAddFirstUser", "addFirstUser", "showAddUser", "addUser", "cancelAddUser", "selectUser:",
+// "deleteSelectedUser", "setLevel:", "startGame", "showCredits", "settings_popup", "exit_popup",
+// "exit_popup_back", "exit", "switchToBuilding", "showItem:".
+//
+// Missing objects of the screen file are skipped; nothing here fails on data.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BaseScene.h"
+#include "core/PropertyList.h"
+
+class MainMenuScene : public BaseScene {
+public:
+    static constexpr const char* SCREEN_FILE = "data/scenes/main_menu.sg.xml";
+    static constexpr const char* MUSIC = "data/music/menu.ogg";
+    static constexpr const char* USER_EXISTS_POPUP = "data/partials/main/user_exists_popup.xml";
+    static constexpr const char* ALL_LEVELS_POPUP = "data/partials/main/all_levels_popup.xml";
+    static constexpr const char* ACHIEVEMENTS_FILE = "data/partials/main/achivements.xml";
+    static constexpr const char* PANEL_ANIMATION = "data/animations/popup.anim.xml";
+    // Level stops the map has room for ("lb0" … "lb59"), and the number of won levels that opens the
+    // challenge.
+    static constexpr std::uint32_t MAP_STOPS = 60;
+    static constexpr std::uint32_t CHALLENGE_LEVELS = 30;
+
+    // The upgrade names and the screen file; then `reset`.
+    void init() override;
+    // Loads the screen file (progress shown on the current scene's "loading_progress") in place of the
+    // last one, and the shop's three tables.
+    void reload() override;
+    // Each visit: the players, the house's base picture, the player's data (or the first player's
+    // page), the settings controls, the menu music. Open popups and panels are closed.
+    void reset() override;
+    void frame(float dt) override;
+    // Development keys (F4: the map; the house's keys), Escape (closes what is open, or goes back one
+    // page), then the scene's own handling.
+    void buttonDown(int code, KSPoint point) override;
+    // Losing the window focus silences the game; regaining it brings the sound back unless the player
+    // had muted it.
+    void activate(bool active) override;
+
+    // Fills every page with the selected player's data: welcome card, map, achievements, house, the
+    // current level and the challenge button.
+    void setupUserData();
+
+    // ---- players and the welcome card (MainMenuUsers.cpp) ----
+    void fillUserList();
+    void showAddFirstUser();
+    void addFirstUser();
+    void showAddUser();
+    void addUser();
+    void cancelAddUser();
+    void selectUser(const std::string& name);
+    void deleteSelectedUser();
+    void setupWelcome();
+
+    // ---- the level map (MainMenuMap.cpp) ----
+    void setupMap();
+    // Selects the level at the position in `text` (decimal, from 0).
+    void setLevel(const std::string& text);
+    void startGame();
+    // "current_level" and the challenge button, locked until `CHALLENGE_LEVELS` levels are won.
+    void setupCurrentLevelAndChallenge();
+    const std::optional<std::string>& selectedLevel() const { return selectedLevelName; }
+
+    // ---- achievements, credits, panels, leaving (MainMenuPages.cpp) ----
+    void setupAchivements();
+    void showCredits();
+    void settings_popup();
+    void exit_popup();
+    void exit_popup_back();
+    // Ends the program; the settings are saved as the main loop ends.
+    void exit();
+
+    // ---- the house page (MainMenuHouse.cpp) ----
+    void setupItems();
+    void showItem(const std::string& name, bool immediately = false);
+    void switchToBuilding();
+
+private:
+    // Escape: true when it closed something or changed the page.
+    bool goBack();
+    // The house page's development keys (F5, F6); true when the key was one of them.
+    bool houseKey(int code);
+
+    std::optional<std::string> selectedLevelName;
+    std::optional<std::string> buying_item_name;
+    std::optional<std::string> buying_item_prev_state;
+    std::vector<std::string> all_items;
+    PlistDictionaryRef item_prices;
+    PlistDictionaryRef item_positions;
+    PlistDictionaryRef item_requirements;
+
+    // What the screen file shows as the best challenge score before a player has one.
+    std::string no_best_score_text;
+    // The sound was muted by the loss of the window focus (not by the player).
+    bool muted_by_focus = false;
+    bool first_frame = true;
+};
