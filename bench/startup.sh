@@ -27,7 +27,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The same game root without the splash's marker file.
-nosplash=$work/nosplash
+nosplash=$work/root-without-splash
 mkdir -p "$nosplash/data"
 for entry in "$root"/*; do
   [ "$(basename "$entry")" = data ] || ln -s "$entry" "$nosplash/"

@@ -168,10 +168,16 @@ void BaseScene::upgradesScreen() {
     loadMainMenu();
     if (Scene* menu = Director::currentScene()) {
         menu->reset();
-        if (auto* main = dynamic_cast<MainMenuScene*>(menu)) {
+        auto* main = dynamic_cast<MainMenuScene*>(menu);
+        if (main != nullptr) {
             main->setupItems();
         }
         menu->setState("building");
+        if (main != nullptr) {
+            // The first won level leads here and the map then waits for the first upgrade: the house
+            // explains itself on the player's first arrival, whichever way it comes (once per player).
+            main->showTutorial("meta");
+        }
     }
 }
 

@@ -31,6 +31,7 @@ void MainMenuScene::init() {
     registerOperation("exit", Operation([this] { exit(); }));
     registerOperation("switchToBuilding", Operation([this] { switchToBuilding(); }));
     registerOperation("showItem:", OperationWithArg([this](const HandlerArg& arg) { showItem(arg.text); }));
+    registerHouseOperations();
 
     reload();
     reset();
@@ -51,6 +52,7 @@ void MainMenuScene::reload() {
     item_prices = PropertyList::readDictionary("data/item_prices.xml");
     item_positions = PropertyList::readDictionary("data/item_positions.xml");
     item_requirements = PropertyList::readDictionary("data/item_requirements.xml");
+    shop_.loadTables(item_prices, item_positions, item_requirements);
 }
 
 void MainMenuScene::reset() {

@@ -13,7 +13,10 @@
 // Operations offered to the screen's handlers by name, besides the scene base's: "fillUserList",
 // "showAddFirstUser", "addFirstUser", "showAddUser", "addUser", "cancelAddUser", "selectUser:",
 // "deleteSelectedUser", "setLevel:", "startGame", "showCredits", "settings_popup", "exit_popup",
-// "exit_popup_back", "exit", "switchToBuilding", "showItem:".
+// "exit_popup_back", "exit", "switchToBuilding", "showItem:", and the house's (MainMenuHouse.cpp):
+// "removeItem:", "previewItem:", "hideItem:", "setupItems", "syncButtons", "highlightPossibleUpgrades",
+// "buyItemPopup:", "completeBuyItem", "cancelBuyItem", "buyItem:", "addItem:", "kickLeft", "kickRight",
+// "startSlideLeft", "startSlideRight", "stopSlide".
 //
 // Missing objects of the screen file are skipped; nothing here fails on data.
 
@@ -23,7 +26,9 @@
 #include <vector>
 
 #include "BaseScene.h"
+#include "core/KSGeometry.h"
 #include "core/PropertyList.h"
+#include "game/HouseShop.h"
 
 class MainMenuScene : public BaseScene {
 public:
@@ -87,16 +92,53 @@ public:
     // Ends the program; the settings are saved as the main loop ends.
     void exit();
 
-    // ---- the house page (MainMenuHouse.cpp) ----
+    // ---- the house page and its shop (MainMenuHouse.cpp) ----
+    // The shop's rules and its tables as checked at the last `reload`.
+    const HouseShop& shop() const { return shop_; }
+    std::int32_t itemPrice(const std::string& name) const;
+    // Where the house view scrolls for the upgrade: (its table position, 0).
+    KSPoint itemPosition(const std::string& name) const;
+    // The three questions about a player's record (none reads as an empty record).
+    bool userHasItem(const PlistDictionary* record, const std::string& name) const;
+    bool userHasRequiredFor(const PlistDictionary* record, const std::string& name) const;
+    bool userCompleteSet(const PlistDictionary* record, int number) const;
+    // The bought upgrades in the house view, the money and the shop (each visit).
     void setupItems();
+    // The upgrade's picture shown (its marker and name hidden, its shop entry checked), and the picture it
+    // replaces removed: at once, or with the states' own transitions.
     void showItem(const std::string& name, bool immediately = false);
+    void removeItem(const std::string& name, bool immediately = false);
+    // Pointing at a shop entry: the view scrolls to the upgrade and shows it as a ghost with its name.
+    void previewItem(const std::string& name);
+    void hideItem(const std::string& name);
+    void setupTokensCountForUser(const PlistDictionary* record);
+    // The offered set's panel and every buy control brought in line with the player's money and upgrades;
+    // the level map's start button waits for the first upgrade after the first level is won.
+    void syncButtons();
+    // A sparkle on every shop entry the player can buy now.
+    void highlightPossibleUpgrades();
+    // The purchase popup (scene state "upgrade_popup") for an upgrade; buying or going back from it.
+    void buyItemPopup(const std::string& name);
+    void completeBuyItem();
+    void cancelBuyItem();
+    void buyItem(const std::string& name);
     void switchToBuilding();
+    // Development: an upgrade's picture alone in the house view's "sandbox".
+    void addItem(const std::string& name);
+    // The house view's arrows: a nudge, or a slide while held.
+    void kickLeft();
+    void kickRight();
+    void startSlideLeft();
+    void startSlideRight();
+    void stopSlide();
+    const std::optional<std::string>& buyingItem() const { return buying_item_name; }
 
 private:
     // Escape: true when it closed something or changed the page.
     bool goBack();
     // The house page's development keys (F5, F6); true when the key was one of them.
     bool houseKey(int code);
+    void registerHouseOperations();
 
     std::optional<std::string> selectedLevelName;
     std::optional<std::string> buying_item_name;
@@ -105,6 +147,7 @@ private:
     PlistDictionaryRef item_prices;
     PlistDictionaryRef item_positions;
     PlistDictionaryRef item_requirements;
+    HouseShop shop_;
 
     // What the screen file shows as the best challenge score before a player has one.
     std::string no_best_score_text;

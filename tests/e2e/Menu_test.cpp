@@ -358,8 +358,11 @@ TEST(Menu, ANewPlayersMapOpensTheFirstLevelAndAWonLevelOpensTheNext) {
     game.drive.send("wait 3");
     ASSERT_EQ(game.popup(), quoted("data/partials/game/win.xml"));
     game.click("win_close", 1.0f);
-    EXPECT_EQ(game.scene(), R"({"class": "MainMenuScene", "state": "building", "popup": null, "queue": []})")
-        << "a won level leads to the house";
+    EXPECT_EQ(
+        game.scene(),
+        R"({"class": "MainMenuScene", "state": "building", "popup": "data/partials/tutorial/meta.xml", "queue": []})")
+        << "a won level leads to the house, which explains itself on the first arrival";
+    game.click("tutorial_close");
     game.picture("menu_house");
     game.click("building_back_button");
     game.click("play_button");

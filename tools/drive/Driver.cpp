@@ -26,6 +26,7 @@
 #include "scene/Scene.h"
 #include "text/Font.h"
 #include "widgets/Checkbox.h"
+#include "widgets/DragBox.h"
 #include "widgets/Progress.h"
 #include "widgets/Slider.h"
 
@@ -102,6 +103,18 @@ std::vector<std::string> splitWords(const std::string& text) {
     }
     return words;
 }
+
+void pushButton(float x, float y, int button, bool down) {
+    KSPoint window = ren2win(KSMakePoint(x, y));
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.type = event.type;
+    event.button.button = static_cast<Uint8>(button);
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = static_cast<Uint16>(std::lround(std::max(0.0f, window.x)));
+    event.button.y = static_cast<Uint16>(std::lround(std::max(0.0f, window.y)));
+    SDL_PushEvent(&event);
+}
 } // namespace
 
 bool Driver::execute(const std::string& raw) {
@@ -138,13 +151,19 @@ bool Driver::execute(const std::string& raw) {
         }
         return true;
     }
-    if (command == "move" || command == "click" || command == "rclick") {
+    if (command == "move" || command == "click" || command == "rclick" || command == "press" ||
+        command == "release") {
         float x = 0, y = 0;
         if (args.size() > 2 || (args.size() == 2 && a[0] == '@')) {
             error(command + " takes X Y or @NAME");
         } else if (point(a, b, x, y)) {
             if (command == "move") {
                 moveTo(x, y);
+            } else if (command == "press" || command == "release") {
+                // The left button held down (a press) or let go (a release) where the pointer is taken.
+                moveTo(x, y);
+                pushButton(x, y, SDL_BUTTON_LEFT, command == "press");
+                frames(1);
             } else {
                 click(x, y, command == "click" ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
             }
@@ -278,20 +297,6 @@ void Driver::moveTo(float x, float y) {
     frames(1);
 }
 
-namespace {
-void pushButton(float x, float y, int button, bool down) {
-    KSPoint window = ren2win(KSMakePoint(x, y));
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.type = event.type;
-    event.button.button = static_cast<Uint8>(button);
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = static_cast<Uint16>(std::lround(std::max(0.0f, window.x)));
-    event.button.y = static_cast<Uint16>(std::lround(std::max(0.0f, window.y)));
-    SDL_PushEvent(&event);
-}
-} // namespace
-
 void Driver::click(float x, float y, int button) {
     moveTo(x, y);
     pushButton(x, y, button, true);
@@ -395,6 +400,9 @@ void Driver::get(const std::string& name) {
         extra = ", \"value\": " + KSFormat("%f", slider->value());
     } else if (auto* bar = dynamic_cast<Progress*>(object)) {
         extra = ", \"value\": " + KSFormat("%f", bar->value());
+    } else if (auto* box = dynamic_cast<DragBox*>(object)) {
+        extra = ", \"displacement\": " + KSJson(box->displacement()) +
+                ", \"sliding\": " + (box->sliding() ? "true" : "false");
     }
     out << "{\"name\": " << KSJsonString(object->name())
         << ", \"class\": " << KSJsonString(className(*object))
