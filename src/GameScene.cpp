@@ -9,8 +9,10 @@
 #include "core/KSFile.h"
 #include "core/KSLog.h"
 #include "core/KSRandom.h"
+#include "core/PropertyList.h"
 #include "app/UserManager.h"
 #include "editor/EditorScene.h"
+#include "effects/Fly.h"
 #include "game/Board.h"
 #include "text/Text.h"
 
@@ -47,6 +49,13 @@ void GameScene::init() {
     registerOperation("removeWinPopup", Operation([this] { removeWinPopup(); }));
     registerOperation("removeLosePopup", Operation([this] { removeLosePopup(); }));
     registerOperation("startMusic", Operation([this] { startMusic(); }));
+    registerOperation("coinsFromCell:", OperationWithArg([this](const HandlerArg& arg) {
+                          const auto* cell = dynamic_cast<const DisplayObject*>(arg.object.get());
+                          const std::int64_t amount = PlistValue(arg.text).intValue();
+                          if (cell != nullptr && amount > 0) {
+                              coinsFromCell(cell, static_cast<std::uint32_t>(amount));
+                          }
+                      }));
 
     reload();
 }
@@ -367,6 +376,42 @@ void GameScene::removeWinPopup() {
 void GameScene::removeLosePopup() {
     Scene::removePopup();
     restart();
+}
+
+namespace {
+// Sends every flight of the effect's subtree to the point.
+void aimFlights(DisplayObject& object, KSPoint destination) {
+    if (auto* flight = dynamic_cast<Fly*>(&object)) {
+        flight->setDestination(destination);
+    }
+    for (const Ref<DisplayObject>& child : object.children()) {
+        aimFlights(*child, destination);
+    }
+}
+
+KSPoint absoluteCentre(const DisplayObject& object) {
+    const KSPoint origin = object.absolutePosition();
+    return KSMakePoint(origin.x + object.rect().size.width * 0.5f,
+                       origin.y + object.rect().size.height * 0.5f);
+}
+} // namespace
+
+void GameScene::coinsFromCell(const DisplayObject* cell, std::uint32_t amount) {
+    DisplayObject* layer = getChildByName("flying_coins");
+    DisplayObject* icon = getChildByName("money_icon");
+    if (cell == nullptr || layer == nullptr || icon == nullptr || !icon->visible()) {
+        return;
+    }
+    const KSPoint layer_origin = layer->absolutePosition();
+    auto inLayer = [&](KSPoint p) { return KSMakePoint(p.x - layer_origin.x, p.y - layer_origin.y); };
+    const KSPoint target = absoluteCentre(*icon);
+    DisplayObject* coins =
+        layer->startEffect(KSFormat("data/effects/coins_%i.xml", amount), inLayer(absoluteCentre(*cell)));
+    if (coins == nullptr) {
+        return;
+    }
+    aimFlights(*coins, target);
+    layer->startEffect("data/effects/coins_land.xml", inLayer(target));
 }
 
 void GameScene::startMusic() {

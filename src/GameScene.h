@@ -7,8 +7,13 @@
 //
 // Operations offered to the screen's handlers by name (besides the scene base's): "pause",
 // "continue", "restart", "exit", "edit", "win", "lose", "lose_endless", "showPopup:", "removePopup",
-// "removeWinPopup", "removeLosePopup", "startMusic". The board calls "win", "lose", "lose_endless"
-// and "showTutorial:".
+// "removeWinPopup", "removeLosePopup", "startMusic", "coinsFromCell:". The board calls "win", "lose",
+// "lose_endless" and "showTutorial:", and its cells "coinsFromCell:" when a plate's money is earned.
+//
+// Coins: the money of a lifted plate flies from its cell to the money counter, in the layer
+// "flying_coins" above the heads-up display: the effect "data/effects/coins_N.xml" (N the amount) starts
+// at the cell and each of its flights ("fly") is sent to the middle of "money_icon"; then
+// "data/effects/coins_land.xml" plays on the icon. The coins draw no random numbers.
 //
 // A popup pauses the board while it is on screen. A level ends once: after a win or a loss neither
 // Escape nor the loss of the window focus puts the pause popup over the end-of-level popup, and the
@@ -16,6 +21,7 @@
 // says so on the screen ("level_error"); missing background, music or tutorial files only leave a
 // line in the log.
 
+#include <cstdint>
 #include <string>
 
 #include "BaseScene.h"
@@ -67,6 +73,9 @@ public:
     void removeWinPopup();
     void removeLosePopup();
     void startMusic();
+    // Coins for `amount` from the cell to the money counter (nothing without the layer, the icon or
+    // the effect file for that amount).
+    void coinsFromCell(const DisplayObject* cell, std::uint32_t amount);
 
     Board* board() const { return board_.get(); }
     const std::string& levelName() const { return level_name; }

@@ -133,17 +133,13 @@ bool Cell::removeBall() {
                 board_->startEffect("data/effects/remove_plate1.xml", centre);
             }
             setState("default");
-            if (board_ != nullptr) {
-                board_->addMoney(1);
-            }
+            earnMoney(1);
         } else if (plates_ == 1) {
             if (board_ != nullptr) {
                 board_->startEffect("data/effects/remove_plate2.xml", centre);
             }
             setState("plate1");
-            if (board_ != nullptr) {
-                board_->addMoney(10);
-            }
+            earnMoney(10);
         } else if (plates_ == 2) {
             setState("plate2");
         }
@@ -153,6 +149,16 @@ bool Cell::removeBall() {
         setHighlight(false);
     }
     return true;
+}
+
+void Cell::earnMoney(std::uint32_t amount) {
+    if (board_ == nullptr) {
+        return;
+    }
+    board_->addMoney(amount);
+    if (Scene* s = scene()) {
+        s->callOperation("coinsFromCell:", HandlerArg{KSFormat("%i", amount), self<Cell>()});
+    }
 }
 
 void Cell::frame(float dt) {

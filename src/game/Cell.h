@@ -49,6 +49,8 @@ public:
     // Locking adds the image "lock" above the cell's children; unlocking removes it.
     void setLocked(bool locked);
     // The cell's part of a removal: false when there is no ball or when the removal only opened the lock.
+    // A lifted plate's money is also offered to the screen as "coinsFromCell:" (the amount as text, the
+    // cell as object), so that it can show where the money comes from; a screen without it shows nothing.
     bool removeBall();
 
     void frame(float dt) override;
@@ -59,6 +61,8 @@ public:
     void loadFromFile(const std::string& path) override;
 
 private:
+    void earnMoney(std::uint32_t amount);
+
     std::uint32_t x_ = 0;
     std::uint32_t y_ = 0;
     Board* board_ = nullptr; // not owned: the board owns the cell

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -15,6 +16,9 @@
 #include "app/DirectorResources.h"
 #include "core/KSObject.h"
 #include "core/PropertyList.h"
+#include "effects/Boid.h"
+#include "effects/Boids.h"
+#include "effects/ParticleSystem.h"
 #include "render/Render.h"
 #include "scene/AffineAnimation.h"
 #include "scene/Scene.h"
@@ -446,4 +450,73 @@ TEST_F(MenuInEngine, TheSplashStepsTakeTheirTimeAndASkipEndsItAtOnce) {
     const auto [skipped, skip_times] = measure(1.0f);
     ASSERT_EQ(skipped, std::vector<std::string>{"default"});
     EXPECT_NEAR(skip_times[0], 1.4f, 0.05f);
+}
+
+TEST_F(MenuInEngine, LifeOnTheMoorStaysBehindThePagesAndRestsUnderTheHouse) {
+    auto scene = menu();
+    DisplayObject* life = scene->getChildByName("moor_life");
+    ASSERT_NE(life, nullptr);
+    ASSERT_GE(scene->children().size(), 2u);
+    EXPECT_EQ(scene->children()[0]->name(), "menu_background");
+    EXPECT_EQ(scene->children()[1].get(), life) << "just over the background, under every page";
+    EXPECT_FALSE(life->hitTestEnabled()) << "it never takes the pointer";
+
+    std::vector<Boid*> birds;
+    for (const char* name : {"moor_swallows", "moor_swallows_high"}) {
+        auto* flock = dynamic_cast<Boids*>(scene->getChildByName(name));
+        ASSERT_NE(flock, nullptr) << name;
+        for (const Ref<Boid>& bird : flock->boids()) {
+            birds.push_back(bird.get());
+        }
+    }
+    EXPECT_EQ(birds.size(), 9u);
+    std::vector<ParticleSystem*> systems;
+    for (const char* name : {"moor_leaves", "moor_leaves_gold", "moor_down"}) {
+        auto* system = dynamic_cast<ParticleSystem*>(scene->getChildByName(name));
+        ASSERT_NE(system, nullptr) << name;
+        systems.push_back(system);
+    }
+
+    // On the pages that show the moor the birds fly over it with their wings beating (a page switch
+    // never reaches the sprites), and the gusts carry a few leaves and tufts at a time.
+    std::size_t most_particles = 0;
+    int seconds_with_birds = 0;
+    for (const char* page : {"default", "map", "credits", "users"}) {
+        SCOPED_TRACE(page);
+        scene->setState(page);
+        for (int second = 0; second < 15; ++second) {
+            frames(*scene, 1.0f);
+            std::size_t particles = 0;
+            for (const ParticleSystem* system : systems) {
+                particles += system->particles().size();
+            }
+            most_particles = std::max(most_particles, particles);
+            bool bird_on_screen = false;
+            for (const Boid* bird : birds) {
+                ASSERT_NE(bird->currentAnimation(), nullptr) << "a bird lost its picture";
+                const KSPoint p = bird->absolutePosition();
+                bird_on_screen = bird_on_screen || (p.x > 0 && p.x < 1024 && p.y > 0 && p.y < 300);
+                EXPECT_LT(p.y, 300.0f) << "the birds keep to the sky";
+            }
+            seconds_with_birds += bird_on_screen ? 1 : 0;
+        }
+        EXPECT_TRUE(life->visible());
+    }
+    EXPECT_GT(most_particles, 0u);
+    EXPECT_LE(most_particles, 30u) << "calm: a handful of leaves and tufts";
+    EXPECT_GE(seconds_with_birds, 40) << "the birds are in sight most of the time";
+
+    // Under the house page, whose panorama covers the moor, it rests; it comes back with the moor.
+    scene->setState("building");
+    frames(*scene, 1.0f);
+    EXPECT_FALSE(life->visible());
+    scene->setState("upgrade_popup");
+    frames(*scene, 0.1f);
+    EXPECT_FALSE(life->visible()) << "a switch between two hidden looks is at once, never drawn";
+    EXPECT_FALSE(life->hasAction());
+    scene->setState("building");
+    scene->setState("default");
+    frames(*scene, 1.0f);
+    EXPECT_TRUE(life->visible());
+    EXPECT_EQ(life->color().rep, 0xFFFFFFFFu);
 }

@@ -276,6 +276,9 @@ std::vector<EffectCase> effectCases() {
         {"win", 1.5f},
         {"lose", 1.0f},
         {"achivements/5balls", 2.0f},
+        {"coins_1", 0.6f},
+        {"coins_10", 0.7f},
+        {"coins_land", 1.0f},
     };
     for (int n = 1; n <= 5; ++n) {
         out.push_back({"remove_cascade" + std::to_string(n), 0.8f});

@@ -4,6 +4,7 @@
 
 #include "GameScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -15,7 +16,10 @@
 #include "config.h"
 #include "app/Director.h"
 #include "core/KSFile.h"
+#include "core/KSRandom.h"
 #include "app/UserManager.h"
+#include "effects/Fly.h"
+#include "game/Cell.h"
 
 using GameScreen = GameSceneTest;
 
@@ -328,4 +332,82 @@ TEST_F(GameScreen, ALevelFileThatCannotBeReadSaysSoAndStopsTheBoard) {
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->visible());
     EXPECT_NE(message->parent(), nullptr) << "the message is on the screen";
+}
+
+namespace {
+// Every flight below the object, in tree order.
+void collectFlights(DisplayObject& object, std::vector<Fly*>& out) {
+    if (auto* flight = dynamic_cast<Fly*>(&object)) {
+        out.push_back(flight);
+    }
+    for (const Ref<DisplayObject>& child : object.children()) {
+        collectFlights(*child, out);
+    }
+}
+
+// The balls on the board and the balls waiting to grow, cell by cell ('.' for none, ' ' off the board).
+std::string dealt(const Board& board) {
+    std::string out;
+    for (std::uint32_t i = 0; i < SIZE_X * SIZE_Y; ++i) {
+        const Cell* cell =
+            board.cellAtX(static_cast<std::int32_t>(i % SIZE_X), static_cast<std::int32_t>(i / SIZE_X));
+        out += cell == nullptr ? ' ' : cell->ball() ? static_cast<char>(cell->ball()->type()) : '.';
+        out += cell != nullptr && cell->nextBall() ? static_cast<char>(cell->nextBall()->type()) : '.';
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(GameScreen, LiftedPlatesSendTheirCoinsToTheCounterAndTheBallsDealtStayTheSame) {
+    // The same two moves, with the coins and without them (the layer taken away): the first lifts two
+    // single plates and the top of a double one, the second makes no line, so new balls are dealt.
+    auto play = [&](bool coins) -> std::string {
+        start("02"); // the one game screen, made before either game so that both start alike
+        KSResetRand();
+        start("coins");
+        DisplayObject* layer = game->getChildByName("flying_coins");
+        if (!coins && layer != nullptr) {
+            game->removeChild(layer);
+        }
+        frames(1);
+        EXPECT_TRUE(move(2, 1, 2, 0));
+        EXPECT_EQ(board->levelMoney(), 12u);
+        const std::uint32_t generator = KSRandState();
+        if (coins) {
+            if (layer == nullptr) {
+                ADD_FAILURE() << "the screen has no \"flying_coins\"";
+                return {};
+            }
+            EXPECT_EQ(layer->children().size(), 3u) << "one effect for each lifted plate";
+            std::vector<Fly*> flights;
+            collectFlights(*layer, flights);
+            const DisplayObject* icon = game->getChildByName("money_icon");
+            if (flights.size() != 4u || icon == nullptr) {
+                ADD_FAILURE() << flights.size()
+                              << " flights (a coin for each single plate and two for the double one)";
+                return {};
+            }
+            const KSPoint target =
+                KSMakePoint(icon->absolutePosition().x + 16, icon->absolutePosition().y + 16);
+            for (const Fly* flight : flights) {
+                EXPECT_EQ(flight->destination(), target) << "the middle of the coin icon";
+            }
+            // The first lifted plate is the one under (0, 0): its coin starts at the middle of that cell.
+            const KSPoint cell = board->cellAtX(0, 0)->absolutePosition();
+            EXPECT_EQ(flights[0]->source(), KSMakePoint(cell.x + CELL_W / 2, cell.y + CELL_H / 2));
+        }
+        frames(60);
+        if (coins) {
+            EXPECT_TRUE(layer->children().empty()) << "every coin has arrived and gone";
+        }
+        EXPECT_EQ(KSRandState(), generator) << "the coins take nothing from the game's generator";
+        EXPECT_TRUE(move(4, 1, 3, 1));
+        return dealt(*board);
+    };
+    const std::string with_coins = play(true);
+    const std::string without = play(false);
+    EXPECT_EQ(with_coins, without);
+    EXPECT_GT(
+        std::count_if(with_coins.begin(), with_coins.end(), [](char c) { return c >= '1' && c <= '7'; }), 1)
+        << "new balls were dealt";
 }
