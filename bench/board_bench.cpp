@@ -25,7 +25,7 @@
 
 #include "Simulator.h"
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSLog.h"
 #include "core/KSRandom.h"
 #include "game/Board.h"

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "core/Director.h"
+#include "app/Director.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleSystem.h"
 #include "render/Bitmap.h"

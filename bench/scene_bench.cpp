@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/Director.h"
+#include "app/Director.h"
 #include "render/Render.h"
 #include "scene/Animation.h"
 #include "scene/Image.h"

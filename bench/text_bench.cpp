@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "core/Director.h"
+#include "app/Director.h"
 #include "render/Render.h"
 #include "scene/Scene.h"
 #include "text/Font.h"

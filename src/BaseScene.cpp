@@ -11,23 +11,32 @@
 #include "MainMenuScene.h"
 #include "PlayerProgress.h"
 
+#include "app/Director.h"
+#include "app/UserManager.h"
 #include "config.h"
-#include "core/Director.h"
+#include "core/KSContext.h"
 #include "core/KSLog.h"
-#include "core/UserManager.h"
 #include "render/Render.h"
 #include "widgets/Checkbox.h"
 #include "widgets/Slider.h"
 
 namespace {
+// The two long-lived screens of the running game, each made once and kept, and the start-up steps
+// already logged (Director::shutdown lets them go).
+class LongLivedScreens : public KSContextPart {
+public:
+    static constexpr int kRank = kGameRank;
+    Ref<GameScene> game;
+    Ref<MainMenuScene> menu;
+    std::set<std::string> logged_steps;
+};
+
 Ref<GameScene>& gameSceneSlot() {
-    static Ref<GameScene> scene;
-    return scene;
+    return KSContext::current().part<LongLivedScreens>().game;
 }
 
 Ref<MainMenuScene>& mainSceneSlot() {
-    static Ref<MainMenuScene> scene;
-    return scene;
+    return KSContext::current().part<LongLivedScreens>().menu;
 }
 
 void setChecked(Scene& scene, const char* name, bool checked) {
@@ -126,8 +135,7 @@ const Ref<GameScene>& BaseScene::gameScene() {
 }
 
 void BaseScene::logStartupStep(const char* step) {
-    static std::set<std::string> logged;
-    if (!logged.insert(step).second) {
+    if (!KSContext::current().part<LongLivedScreens>().logged_steps.insert(step).second) {
         return;
     }
     // The real-time clock, so that a script can compare it with the moment it started the program.

@@ -1,6 +1,6 @@
 #include "GalleryScene.h"
 
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSLog.h"
 #include "core/PropertyList.h"
 #include "widgets/ItemList.h"

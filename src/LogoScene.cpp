@@ -1,7 +1,7 @@
 #include "LogoScene.h"
 
 #include "MainMenuScene.h"
-#include "core/Director.h"
+#include "app/Director.h"
 
 void LogoScene::init() {
     BaseScene::init();

@@ -15,9 +15,9 @@
 #include <utility>
 
 #include "PlayerProgress.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSLog.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 #include "widgets/DragBox.h"
 
 namespace {

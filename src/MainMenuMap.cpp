@@ -9,10 +9,10 @@
 
 #include "LevelList.h"
 #include "PlayerProgress.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 
 namespace {
 // A level position from its decimal text; none for anything else.

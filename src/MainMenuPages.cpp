@@ -3,8 +3,8 @@
 
 #include "MainMenuScene.h"
 
-#include "core/Director.h"
-#include "core/UserManager.h"
+#include "app/Director.h"
+#include "app/UserManager.h"
 #include "scene/AffineAnimation.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "MainMenuScene.h"
 
 #include "GalleryScene.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 
 void MainMenuScene::init() {
     BaseScene::init();

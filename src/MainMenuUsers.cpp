@@ -5,9 +5,9 @@
 
 #include "PlayerProgress.h"
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSLog.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 #include "text/Font.h"
 #include "widgets/ItemList.h"
 #include "widgets/TextInput.h"

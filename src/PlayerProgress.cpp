@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/KSLog.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 
 namespace {
 // A stored count read as an unsigned 32-bit number: negative values count as 0, larger ones are held

@@ -1,6 +1,6 @@
 #include "SplashScene.h"
 
-#include "core/Director.h"
+#include "app/Director.h"
 
 void SplashScene::init() {
     BaseScene::init();

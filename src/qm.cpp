@@ -7,7 +7,7 @@
 #include "BaseScene.h"
 #include "SplashScene.h"
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
 #include "core/PropertyList.h"

@@ -1,6 +1,6 @@
 #include "audio/Sound.h"
 
-#include "core/Director.h"
+#include "audio/Audio.h"
 #include "core/XMLElement.h"
 
 void Sound::init() {
@@ -20,7 +20,7 @@ void Sound::setAttributes(const XMLAttributes& a) {
 
 void Sound::frame(float dt) {
     if (!played_) {
-        Director::playSample(sample_name);
+        Audio::current().playSample(sample_name);
         played_ = true;
     }
     DisplayObject::frame(dt);

@@ -50,9 +50,9 @@ Color KSMakeColorFromCString(std::string_view text) {
     if (text.size() < 6) {
         return Color{0xFFFFFFFFu};
     }
-    auto byteAt = [&](std::size_t i) { return static_cast<Channel>(from_hex(text[i]) * 16 + from_hex(text[i + 1])); };
-    Channel alpha = text.size() >= 8 ? byteAt(6) : Channel{255};
-    return Color{pack(alpha, byteAt(0), byteAt(2), byteAt(4))};
+    auto byte_at = [&](std::size_t i) { return static_cast<Channel>(from_hex(text[i]) * 16 + from_hex(text[i + 1])); };
+    Channel alpha = text.size() >= 8 ? byte_at(6) : Channel{255};
+    return Color{pack(alpha, byte_at(0), byte_at(2), byte_at(4))};
 }
 
 std::string KSDescription(Color c) {

@@ -5,14 +5,8 @@
 #include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
-#include <vector>
 
-namespace {
-std::vector<std::shared_ptr<const void>>& releaseList() {
-    static std::vector<std::shared_ptr<const void>> list;
-    return list;
-}
-} // namespace
+#include "core/KSContext.h"
 
 std::string KSObject::description() const {
     char address[32];
@@ -25,21 +19,10 @@ std::string KSObject::description() const {
 
 void KSReleaseLater(std::shared_ptr<const void> ref) {
     if (ref) {
-        releaseList().push_back(std::move(ref));
+        KSContext::current().releaseLater(std::move(ref));
     }
 }
 
-std::size_t KSDrainReleaseList() {
-    std::size_t released = 0;
-    auto& list = releaseList();
-    // Destroying an object may release further references; keep going until nothing is left.
-    while (!list.empty()) {
-        std::vector<std::shared_ptr<const void>> batch;
-        batch.swap(list);
-        released += batch.size();
-        batch.clear();
-    }
-    return released;
-}
+std::size_t KSDrainReleaseList() { return KSContext::current().drainReleases(); }
 
-std::size_t KSPendingReleaseCount() { return releaseList().size(); }
+std::size_t KSPendingReleaseCount() { return KSContext::current().pendingReleases(); }

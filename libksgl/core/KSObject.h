@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "core/KSAssert.h"
+
 // Owning link. Objects are shared; the last owner to let go destroys the object.
 template <class T> using Ref = std::shared_ptr<T>;
 // Non-owning link that can never dangle: it reads as empty once its target is gone.
@@ -22,11 +24,17 @@ public:
     // The object's text, used by "%@" in log formats.
     virtual std::string description() const;
 
-    // A strong reference to this object, typed as the caller needs it. Only valid once the object
-    // is owned by a Ref (objects are made with KSMake).
-    template <class T = KSObject> Ref<T> self() { return std::static_pointer_cast<T>(shared_from_this()); }
+    // A strong reference to this object, typed as the caller needs it. Only an object owned by a Ref
+    // (made with KSMake) has one; any other gets none.
+    template <class T = KSObject> Ref<T> self() {
+        Ref<KSObject> owned = weak_from_this().lock();
+        KS_ASSERT(owned && "self() of an object that no Ref owns");
+        return std::static_pointer_cast<T>(owned);
+    }
     template <class T = KSObject> Ref<const T> self() const {
-        return std::static_pointer_cast<const T>(shared_from_this());
+        Ref<const KSObject> owned = weak_from_this().lock();
+        KS_ASSERT(owned && "self() of an object that no Ref owns");
+        return std::static_pointer_cast<const T>(owned);
     }
 };
 
@@ -37,6 +45,7 @@ template <class T, class... Args> Ref<T> KSMake(Args&&... args) {
 
 // Keeps `ref` alive until the end of the current main-loop iteration (KSDrainReleaseList), so code
 // that still holds a plain pointer to a replaced object may finish using it. Accepts any shared object.
+// The list belongs to the running game's context (KSContext).
 void KSReleaseLater(std::shared_ptr<const void> ref);
 
 // Gives up every reference released for the end of this iteration, including those released by the

@@ -74,7 +74,7 @@ Ref<XMLElement> XMLElement::build(const pugi::xml_node& node, int depth) {
 std::string XMLElement::description() const {
     std::string out = "<" + name_;
     for (const auto& [name, value] : attributes_) {
-        out += " " + name + "=\"" + value + "\"";
+        out.append(" ").append(name).append("=\"").append(value).append("\"");
     }
     out += children_.empty() ? "/>" : ">";
     return out;

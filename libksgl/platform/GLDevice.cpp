@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/KSAssert.h"
+
 #ifndef GL_CLAMP_TO_EDGE
 #define GL_CLAMP_TO_EDGE 0x812F
 #endif
@@ -120,20 +122,30 @@ std::uint32_t GLDevice::textureSize(D3DTexture texture) const {
 
 void GLDevice::downloadTexels(D3DTexture texture, std::uint32_t* data, std::uint32_t left, std::uint32_t top,
                               std::uint32_t right, std::uint32_t bottom) {
-    const GLTexture& t = textures.at(texture);
+    auto found = textures.find(texture);
+    KS_ASSERT(found != textures.end() && "downloadTexels: readTexels checks the handle first");
+    if (found == textures.end()) {
+        return;
+    }
+    const GLTexture& t = found->second;
     std::vector<std::uint32_t> all(static_cast<std::size_t>(t.size) * t.size);
     glBindTexture(GL_TEXTURE_2D, t.name);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, all.data());
     for (std::uint32_t y = top; y < bottom; ++y) {
-        std::memcpy(data, &all[static_cast<std::size_t>(y) * t.size + left], (right - left) * 4);
+        std::memcpy(data, &all[static_cast<std::size_t>(y) * t.size + left], static_cast<std::size_t>(right - left) * 4);
         data += right - left;
     }
 }
 
 void GLDevice::uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left, std::uint32_t top,
                             std::uint32_t right, std::uint32_t bottom) {
-    const GLTexture& t = textures.at(texture);
+    auto found = textures.find(texture);
+    KS_ASSERT(found != textures.end() && "uploadTexels: writeTexels checks the handle first");
+    if (found == textures.end()) {
+        return;
+    }
+    const GLTexture& t = found->second;
     glBindTexture(GL_TEXTURE_2D, t.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <emmintrin.h>
 
+#include "core/KSAssert.h"
+
 namespace {
 
 // round(a × b ÷ 255) for a, b in 0…255, exactly.
@@ -142,18 +144,27 @@ std::uint32_t SoftDevice::textureSize(D3DTexture texture) const {
 
 void SoftDevice::downloadTexels(D3DTexture texture, std::uint32_t* data, std::uint32_t left, std::uint32_t top,
                                 std::uint32_t right, std::uint32_t bottom) {
-    const SoftTexture& t = textures[texture - 1];
+    const SoftTexture* found = findTexture(texture);
+    KS_ASSERT(found != nullptr && "downloadTexels: readTexels checks the handle first");
+    if (found == nullptr) {
+        return;
+    }
+    const SoftTexture& t = *found;
     for (std::uint32_t y = top; y < bottom; ++y) {
-        std::memcpy(data, &t.texels[static_cast<std::size_t>(y) * t.size + left], (right - left) * 4);
+        std::memcpy(data, &t.texels[static_cast<std::size_t>(y) * t.size + left], static_cast<std::size_t>(right - left) * 4);
         data += right - left;
     }
 }
 
 void SoftDevice::uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left, std::uint32_t top,
                               std::uint32_t right, std::uint32_t bottom) {
+    KS_ASSERT(findTexture(texture) != nullptr && "uploadTexels: writeTexels checks the handle first");
+    if (findTexture(texture) == nullptr) {
+        return;
+    }
     SoftTexture& t = textures[texture - 1];
     for (std::uint32_t y = top; y < bottom; ++y) {
-        std::memcpy(&t.texels[static_cast<std::size_t>(y) * t.size + left], data, (right - left) * 4);
+        std::memcpy(&t.texels[static_cast<std::size_t>(y) * t.size + left], data, static_cast<std::size_t>(right - left) * 4);
         data += right - left;
     }
 }
@@ -177,8 +188,9 @@ SoftDevice::PixelBox SoftDevice::bounds(const DeviceQuad& q) const {
 
 void SoftDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::vector<DeviceQuad>& before) {
     // The places that changed: where a quad of this frame differs from the quad at the same position in
-    // the previous one, old and new places both.
-    std::vector<PixelBox> dirty;
+    // the previous one, old and new places both. The list is the device's, reused every frame.
+    std::vector<PixelBox>& dirty = dirty_boxes;
+    dirty.clear();
     auto add = [&](PixelBox box) {
         box.x0 = std::max(box.x0, 0);
         box.y0 = std::max(box.y0, 0);
@@ -209,7 +221,7 @@ void SoftDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::ve
             add(bounds(before[i]));
         } else if (i >= before.size()) {
             add(bounds(now[i]));
-        } else if (std::memcmp(&now[i], &before[i], sizeof(DeviceQuad)) != 0) {
+        } else if (std::memcmp(&now[i], &before[i], sizeof(DeviceQuad)) != 0) { // NOLINT(bugprone-suspicious-memory-comparison): equal bits are the same quad; a quad whose bits differ is redrawn
             add(bounds(now[i]));
             add(bounds(before[i]));
         }
@@ -236,156 +248,203 @@ void SoftDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::ve
     }
 }
 
-void SoftDevice::rasterize(const DeviceQuad& q, const PixelBox& clip) {
-    if (frame.empty()) {
-        return;
-    }
-    const SoftTexture* texture = findTexture(q.texture);
-    const std::uint32_t argb = q.argb;
-    if (texture == nullptr && (argb >> 24) == 0) {
-        return; // fully transparent and untextured: no pixel passes the alpha test
-    }
+namespace {
 
-    // The quad is the image of the unit square under P = P0 + s·(P1 − P0) + t·(P3 − P0).
+// What the rows of one quad need: the quad as the image of the unit square, P = P0 + s·(P1 − P0) +
+// t·(P3 − P0), inverted into s and t as linear functions of the window point (s = s_0 + s_dx·x +
+// s_dy·y), the texture coordinates along s and t, and the pixel rows and columns it may cover.
+struct QuadRaster {
+    std::uint32_t argb;
+    bool white;        // an opaque white vertex colour leaves texels as they are
+    bool axis_aligned; // a rectangle on screen (no rotation, or a quarter turn) covers its bounding box
+    double s_dx, s_dy, s_0, t_dx, t_dy, t_0;
+    // Texture coordinates in texels, shifted by half a texel so that integer positions are texel centres.
+    double u_s, u_t, u_0, v_s, v_t, v_0;
+    const std::uint32_t* texels; // nullptr: untextured
+    std::size_t pitch;
+    int last_texel;
+    int row_first, row_last, col_first, col_last;
+};
+
+// Sets up the raster of a quad within `clip`; false when it covers no pixel.
+bool prepareQuad(const DeviceQuad& q, const std::uint32_t* texels, std::uint32_t texture_size, int frame_width,
+                 int frame_height, int clip_x0, int clip_y0, int clip_x1, int clip_y1, QuadRaster& r) {
+    r.argb = q.argb;
     const float ex = q.x[1] - q.x[0], ey = q.y[1] - q.y[0];
     const float fx = q.x[3] - q.x[0], fy = q.y[3] - q.y[0];
     const float det = ex * fy - ey * fx;
     if (det == 0.0f || !std::isfinite(det)) {
-        return;
+        return false;
     }
-    // s and t at a window point, as linear functions: s = s0 + sx·x + sy·y.
     const double inv = 1.0 / static_cast<double>(det);
-    const double s_dx = fy * inv, s_dy = -fx * inv;
-    const double t_dx = -ey * inv, t_dy = ex * inv;
-    const double s_0 = -(q.x[0] * s_dx + q.y[0] * s_dy);
-    const double t_0 = -(q.x[0] * t_dx + q.y[0] * t_dy);
+    r.s_dx = fy * inv;
+    r.s_dy = -fx * inv;
+    r.t_dx = -ey * inv;
+    r.t_dy = ex * inv;
+    r.s_0 = -(q.x[0] * r.s_dx + q.y[0] * r.s_dy);
+    r.t_0 = -(q.x[0] * r.t_dx + q.y[0] * r.t_dy);
 
     const float min_y = std::min({q.y[0], q.y[1], q.y[2], q.y[3]});
     const float max_y = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
     const float min_x = std::min({q.x[0], q.x[1], q.x[2], q.x[3]});
     const float max_x = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
-    int row_first, row_last, col_first, col_last;
-    coveredRange(min_y, max_y, frame_height, row_first, row_last);
-    coveredRange(min_x, max_x, frame_width, col_first, col_last);
-    row_first = std::max(row_first, clip.y0);
-    row_last = std::min(row_last, clip.y1);
-    col_first = std::max(col_first, clip.x0);
-    col_last = std::min(col_last, clip.x1);
-    if (row_first > row_last || col_first > col_last) {
+    coveredRange(min_y, max_y, frame_height, r.row_first, r.row_last);
+    coveredRange(min_x, max_x, frame_width, r.col_first, r.col_last);
+    r.row_first = std::max(r.row_first, clip_y0);
+    r.row_last = std::min(r.row_last, clip_y1);
+    r.col_first = std::max(r.col_first, clip_x0);
+    r.col_last = std::min(r.col_last, clip_x1);
+    if (r.row_first > r.row_last || r.col_first > r.col_last) {
+        return false;
+    }
+    r.axis_aligned = (ey == 0.0f && fx == 0.0f) || (ex == 0.0f && fy == 0.0f);
+
+    const double size = texels != nullptr ? static_cast<double>(texture_size) : 0.0;
+    r.u_s = (q.u[1] - q.u[0]) * size;
+    r.u_t = (q.u[3] - q.u[0]) * size;
+    r.u_0 = q.u[0] * size - 0.5;
+    r.v_s = (q.v[1] - q.v[0]) * size;
+    r.v_t = (q.v[3] - q.v[0]) * size;
+    r.v_0 = q.v[0] * size - 0.5;
+    r.white = q.argb == 0xFFFFFFFFu;
+    r.last_texel = texels != nullptr ? static_cast<int>(texture_size) - 1 : 0;
+    r.texels = texels;
+    r.pitch = texels != nullptr ? texture_size : 0;
+    return true;
+}
+
+// The pixels [first, last] of row j that the quad covers; false when none.
+bool rowSpan(const QuadRaster& r, int j, int& first, int& last) {
+    if (r.axis_aligned) {
+        first = r.col_first;
+        last = r.col_last;
+        return true;
+    }
+    // Solve 0 ≤ s < 1 and 0 ≤ t < 1 for x along this row.
+    const double yj = j;
+    double lo = -1e30, hi = 1e30;
+    auto clip = [&](double base, double slope) {
+        if (slope > 0) {
+            lo = std::max(lo, -base / slope);
+            hi = std::min(hi, (1.0 - base) / slope);
+        } else if (slope < 0) {
+            lo = std::max(lo, (1.0 - base) / slope);
+            hi = std::min(hi, -base / slope);
+        } else if (base < 0.0 || base >= 1.0) {
+            hi = lo - 1.0;
+        }
+    };
+    clip(r.s_0 + r.s_dy * yj, r.s_dx);
+    clip(r.t_0 + r.t_dy * yj, r.t_dx);
+    if (hi <= lo) {
+        return false;
+    }
+    first = std::max(r.col_first, static_cast<int>(std::ceil(lo)));
+    last = std::min(r.col_last, static_cast<int>(std::ceil(hi)) - 1);
+    return first <= last;
+}
+
+// An untextured span: the vertex colour, blended unless opaque.
+void fillSpan(std::uint32_t* out, int first, int last, std::uint32_t argb) {
+    if ((argb >> 24) == 255) {
+        std::fill(out + first, out + last + 1, argb | 0xFF000000u);
         return;
     }
-    // A rectangle on screen (no rotation, or a quarter turn) covers exactly its bounding box.
-    const bool axis_aligned = (ey == 0.0f && fx == 0.0f) || (ex == 0.0f && fy == 0.0f);
+    for (int i = first; i <= last; ++i) {
+        out[i] = blend(argb, out[i]);
+    }
+}
 
-    // Texture coordinates in 16.16 texels, shifted by half a texel so that integer positions are texel centres.
-    const double size = texture ? static_cast<double>(texture->size) : 0.0;
-    const double u_s = (q.u[1] - q.u[0]) * size, u_t = (q.u[3] - q.u[0]) * size, u_0 = q.u[0] * size - 0.5;
-    const double v_s = (q.v[1] - q.v[0]) * size, v_t = (q.v[3] - q.v[0]) * size, v_0 = q.v[0] * size - 0.5;
-    const bool white = argb == 0xFFFFFFFFu;
-    const int last_texel = texture ? static_cast<int>(texture->size) - 1 : 0;
-    const std::uint32_t* texels = texture ? texture->texels.data() : nullptr;
-    const std::size_t pitch = texture ? texture->size : 0;
-
-    for (int j = row_first; j <= row_last; ++j) {
-        const double yj = j;
-        int first, last;
-        if (axis_aligned) {
-            first = col_first;
-            last = col_last;
-        } else {
-            // Solve 0 ≤ s < 1 and 0 ≤ t < 1 for x along this row.
-            double lo = -1e30, hi = 1e30;
-            auto clip = [&](double base, double slope) {
-                if (slope > 0) {
-                    lo = std::max(lo, -base / slope);
-                    hi = std::min(hi, (1.0 - base) / slope);
-                } else if (slope < 0) {
-                    lo = std::max(lo, (1.0 - base) / slope);
-                    hi = std::min(hi, -base / slope);
-                } else if (base < 0.0 || base >= 1.0) {
-                    hi = lo - 1.0;
-                }
-            };
-            clip(s_0 + s_dy * yj, s_dx);
-            clip(t_0 + t_dy * yj, t_dx);
-            if (hi <= lo) {
-                continue;
+// A textured span of row j: bilinear texels (clamped at the texture's edges), modulated by the vertex
+// colour, alpha-tested and blended.
+void drawTexturedSpan(const QuadRaster& r, std::uint32_t* out, int j, int first, int last) {
+    // s and t at the first pixel of the span, then constant steps per pixel, in 16.16 texels.
+    const double yj = j;
+    const double s_first = r.s_0 + r.s_dx * first + r.s_dy * yj;
+    const double t_first = r.t_0 + r.t_dx * first + r.t_dy * yj;
+    std::int64_t u = std::llround((r.u_0 + r.u_s * s_first + r.u_t * t_first) * 65536.0);
+    std::int64_t v = std::llround((r.v_0 + r.v_s * s_first + r.v_t * t_first) * 65536.0);
+    const std::int64_t du = std::llround((r.u_s * r.s_dx + r.u_t * r.t_dx) * 65536.0);
+    const std::int64_t dv = std::llround((r.v_s * r.s_dx + r.v_t * r.t_dx) * 65536.0);
+    const std::int64_t u_last = u + du * (last - first);
+    const std::int64_t v_last = v + dv * (last - first);
+    const bool inside = std::min(u, u_last) >= 0 && std::min(v, v_last) >= 0 &&
+                        (std::max(u, u_last) >> 16) < r.last_texel && (std::max(v, v_last) >> 16) < r.last_texel;
+    if (inside && dv == 0) {
+        // The common case: a row of texels across the span, no clamping, one pair of texel rows.
+        const std::uint32_t wy = static_cast<std::uint32_t>((v >> 8) & 0xFF);
+        const std::uint32_t* row0 = r.texels + static_cast<std::size_t>(v >> 16) * r.pitch;
+        const std::uint32_t* row1 = row0 + r.pitch;
+        for (int i = first; i <= last; ++i, u += du) {
+            const std::size_t ix = static_cast<std::size_t>(u >> 16);
+            const std::uint32_t wx = static_cast<std::uint32_t>((u >> 8) & 0xFF);
+            std::uint32_t texel;
+            if ((wx | wy) == 0) {
+                texel = row0[ix];
+            } else if (wy == 0) {
+                texel = lerpPixel(row0[ix], row0[ix + 1], wx);
+            } else {
+                texel = bilinearSSE(row0 + ix, row1 + ix, wx, wy);
             }
-            first = std::max(col_first, static_cast<int>(std::ceil(lo)));
-            last = std::min(col_last, static_cast<int>(std::ceil(hi)) - 1);
+            if (!r.white) {
+                texel = modulate(texel, r.argb);
+            }
+            if ((texel >> 24) != 0) {
+                out[i] = blend(texel, out[i]);
+            }
         }
-        if (first > last) {
+        return;
+    }
+    for (int i = first; i <= last; ++i, u += du, v += dv) {
+        const int ix = static_cast<int>(u >> 16);
+        const int iy = static_cast<int>(v >> 16);
+        const std::uint32_t wx = static_cast<std::uint32_t>((u >> 8) & 0xFF);
+        const std::uint32_t wy = static_cast<std::uint32_t>((v >> 8) & 0xFF);
+        const int x0 = std::clamp(ix, 0, r.last_texel), x1 = std::clamp(ix + 1, 0, r.last_texel);
+        const int y0 = std::clamp(iy, 0, r.last_texel), y1 = std::clamp(iy + 1, 0, r.last_texel);
+        const std::uint32_t* row0 = r.texels + static_cast<std::size_t>(y0) * r.pitch;
+        std::uint32_t texel;
+        if ((wx | wy) == 0) {
+            texel = row0[x0];
+        } else {
+            const std::uint32_t* row1 = r.texels + static_cast<std::size_t>(y1) * r.pitch;
+            texel = lerpPixel(lerpPixel(row0[x0], row0[x1], wx), lerpPixel(row1[x0], row1[x1], wx), wy);
+        }
+        if (!r.white) {
+            texel = modulate(texel, r.argb);
+        }
+        if ((texel >> 24) == 0) {
+            continue; // alpha test: fully transparent leaves the frame alone
+        }
+        out[i] = blend(texel, out[i]);
+    }
+}
+
+} // namespace
+
+void SoftDevice::rasterize(const DeviceQuad& q, const PixelBox& clip) {
+    if (frame.empty()) {
+        return;
+    }
+    const SoftTexture* texture = findTexture(q.texture);
+    if (texture == nullptr && (q.argb >> 24) == 0) {
+        return; // fully transparent and untextured: no pixel passes the alpha test
+    }
+    QuadRaster r;
+    if (!prepareQuad(q, texture ? texture->texels.data() : nullptr, texture ? texture->size : 0, frame_width,
+                     frame_height, clip.x0, clip.y0, clip.x1, clip.y1, r)) {
+        return;
+    }
+    for (int j = r.row_first; j <= r.row_last; ++j) {
+        int first, last;
+        if (!rowSpan(r, j, first, last)) {
             continue;
         }
         std::uint32_t* out = &frame[static_cast<std::size_t>(j) * static_cast<std::size_t>(frame_width)];
-        if (texels == nullptr) {
-            if ((argb >> 24) == 255) {
-                std::fill(out + first, out + last + 1, argb | 0xFF000000u);
-            } else {
-                for (int i = first; i <= last; ++i) {
-                    out[i] = blend(argb, out[i]);
-                }
-            }
-            continue;
-        }
-        // s and t at the first pixel of the span, then constant steps per pixel.
-        const double s_first = s_0 + s_dx * first + s_dy * yj;
-        const double t_first = t_0 + t_dx * first + t_dy * yj;
-        std::int64_t u = std::llround((u_0 + u_s * s_first + u_t * t_first) * 65536.0);
-        std::int64_t v = std::llround((v_0 + v_s * s_first + v_t * t_first) * 65536.0);
-        const std::int64_t du = std::llround((u_s * s_dx + u_t * t_dx) * 65536.0);
-        const std::int64_t dv = std::llround((v_s * s_dx + v_t * t_dx) * 65536.0);
-        const std::int64_t u_last = u + du * (last - first);
-        const std::int64_t v_last = v + dv * (last - first);
-        const bool inside = std::min(u, u_last) >= 0 && std::min(v, v_last) >= 0 &&
-                            (std::max(u, u_last) >> 16) < last_texel && (std::max(v, v_last) >> 16) < last_texel;
-        if (inside && dv == 0) {
-            // The common case: a row of texels across the span, no clamping, one pair of texel rows.
-            const std::uint32_t wy = static_cast<std::uint32_t>((v >> 8) & 0xFF);
-            const std::uint32_t* row0 = texels + static_cast<std::size_t>(v >> 16) * pitch;
-            const std::uint32_t* row1 = row0 + pitch;
-            for (int i = first; i <= last; ++i, u += du) {
-                const std::size_t ix = static_cast<std::size_t>(u >> 16);
-                const std::uint32_t wx = static_cast<std::uint32_t>((u >> 8) & 0xFF);
-                std::uint32_t texel;
-                if ((wx | wy) == 0) {
-                    texel = row0[ix];
-                } else if (wy == 0) {
-                    texel = lerpPixel(row0[ix], row0[ix + 1], wx);
-                } else {
-                    texel = bilinearSSE(row0 + ix, row1 + ix, wx, wy);
-                }
-                if (!white) {
-                    texel = modulate(texel, argb);
-                }
-                if ((texel >> 24) != 0) {
-                    out[i] = blend(texel, out[i]);
-                }
-            }
-            continue;
-        }
-        for (int i = first; i <= last; ++i, u += du, v += dv) {
-            const int ix = static_cast<int>(u >> 16);
-            const int iy = static_cast<int>(v >> 16);
-            const std::uint32_t wx = static_cast<std::uint32_t>((u >> 8) & 0xFF);
-            const std::uint32_t wy = static_cast<std::uint32_t>((v >> 8) & 0xFF);
-            const int x0 = std::clamp(ix, 0, last_texel), x1 = std::clamp(ix + 1, 0, last_texel);
-            const int y0 = std::clamp(iy, 0, last_texel), y1 = std::clamp(iy + 1, 0, last_texel);
-            const std::uint32_t* row0 = texels + static_cast<std::size_t>(y0) * pitch;
-            std::uint32_t texel;
-            if ((wx | wy) == 0) {
-                texel = row0[x0];
-            } else {
-                const std::uint32_t* row1 = texels + static_cast<std::size_t>(y1) * pitch;
-                texel = lerpPixel(lerpPixel(row0[x0], row0[x1], wx), lerpPixel(row1[x0], row1[x1], wx), wy);
-            }
-            if (!white) {
-                texel = modulate(texel, argb);
-            }
-            if ((texel >> 24) == 0) {
-                continue; // alpha test: fully transparent leaves the frame alone
-            }
-            out[i] = blend(texel, out[i]);
+        if (r.texels == nullptr) {
+            fillSpan(out, first, last, r.argb);
+        } else {
+            drawTexturedSpan(r, out, j, first, last);
         }
     }
 }
@@ -412,7 +471,7 @@ void SoftDevice::present() {
         for (int x = 0; x < width; ++x) {
             Uint32 pixel = SDL_MapRGB(surface->format, static_cast<Uint8>(source[x] >> 16),
                                       static_cast<Uint8>(source[x] >> 8), static_cast<Uint8>(source[x]));
-            std::memcpy(row + x * format->BytesPerPixel, &pixel, format->BytesPerPixel);
+            std::memcpy(row + static_cast<std::ptrdiff_t>(x) * format->BytesPerPixel, &pixel, format->BytesPerPixel);
         }
     }
     if (SDL_MUSTLOCK(surface)) {

@@ -58,4 +58,5 @@ private:
     std::vector<std::uint32_t> frame;
     std::vector<SoftTexture> textures; // handle h lives at index h − 1
     std::vector<D3DTexture> free_handles;
+    std::vector<PixelBox> dirty_boxes; // renderChanges' working list
 };

@@ -4,29 +4,27 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/RenderState.h"
+
 KSMatrix KSIdentityMatrix() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
 KSMatrix KSMultiplyMatrices(const KSMatrix& a, const KSMatrix& b) {
     KSMatrix out{};
-    for (int row = 0; row < 4; ++row) {
-        for (int col = 0; col < 4; ++col) {
+    for (std::size_t row = 0; row < 4; ++row) {
+        for (std::size_t col = 0; col < 4; ++col) {
             float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) {
-                sum += a[static_cast<std::size_t>(row * 4 + k)] * b[static_cast<std::size_t>(k * 4 + col)];
+            for (std::size_t k = 0; k < 4; ++k) {
+                sum += a[row * 4 + k] * b[k * 4 + col];
             }
-            out[static_cast<std::size_t>(row * 4 + col)] = sum;
+            out[row * 4 + col] = sum;
         }
     }
     return out;
 }
 
-namespace {
-bool default_pacing = true;
-}
+void GraphicsDevice::setDefaultPacing(bool on) { RenderState::current().default_pacing = on; }
 
-void GraphicsDevice::setDefaultPacing(bool on) { default_pacing = on; }
-
-GraphicsDevice::GraphicsDevice() : world(KSIdentityMatrix()), pacing(default_pacing) {}
+GraphicsDevice::GraphicsDevice() : world(KSIdentityMatrix()), pacing(RenderState::current().default_pacing) {}
 
 GraphicsDevice::~GraphicsDevice() = default;
 
@@ -96,11 +94,10 @@ void GraphicsDevice::pace() {
         return;
     }
     // One display period of a 60 Hz display, in whole milliseconds kept exact over three frames (17, 17, 16).
-    static const std::uint32_t periods[3] = {17, 17, 16};
-    static std::uint32_t phase = 0;
+    static constexpr std::uint32_t periods[3] = {17, 17, 16};
     std::uint32_t now = SDL_GetTicks();
-    std::uint32_t period = periods[phase];
-    phase = (phase + 1) % 3;
+    std::uint32_t period = periods[pace_phase];
+    pace_phase = (pace_phase + 1) % 3;
     std::uint32_t elapsed = now - last_present_ticks;
     if (elapsed < period) {
         SDL_Delay(period - elapsed);

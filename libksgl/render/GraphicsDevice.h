@@ -104,7 +104,8 @@ public:
     // driver gives no vertical synchronisation). On by default; the scripted driver turns it off.
     void setPacing(bool on) { pacing = on; }
     bool isPacing() const { return pacing; }
-    // Whether devices made from now on pace their presentation (on unless a driver turns it off).
+    // Whether devices made from now on in the running game pace their presentation (on unless a
+    // driver turns it off).
     static void setDefaultPacing(bool on);
 
     // The window's contents were lost (exposed): the next frame must be presented even if it did not change.
@@ -157,6 +158,7 @@ private:
     std::uint32_t current_argb = 0xFFFFFFFFu;
     bool pacing = true;
     std::uint32_t last_present_ticks = 0;
+    std::uint32_t pace_phase = 0; // which of the three periods of 60 Hz comes next
     std::vector<DeviceQuad> quads;
     std::vector<DeviceQuad> previous_quads;
     std::size_t flushed = 0;

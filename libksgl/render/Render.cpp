@@ -2,21 +2,21 @@
 
 #include <cmath>
 
-#include "core/Director.h"
+#include "core/DataFolder.h"
 #include "core/KSLog.h"
 #include "core/PropertyList.h"
 #include "render/Bitmap.h"
 #include "render/ImageData.h"
 #include "render/Texture.h"
+#include "render/RenderState.h"
 #include "render/d3d_bridge.h"
 
-namespace {
-bool device_layer_ready = false;
-}
+const Ref<Render>& Render::current() { return RenderState::current().render; }
 
 Ref<Render> Render::init(KSSize render_size, KSSize viewport_size) {
-    if (!device_layer_ready) {
-        device_layer_ready = true;
+    RenderState& state = RenderState::current();
+    if (!state.device_layer_ready) {
+        state.device_layer_ready = true;
         if (!initD3D()) {
             KSLog("Error: Can't init D3D");
         }
@@ -151,7 +151,7 @@ void Render::drawRect(const KSRect& r) {
 }
 
 Ref<ImageData> Render::loadImage(const std::string& name) {
-    std::string path = Director::getPath(name);
+    std::string path = KSDataPath(name);
     auto cached = imdata_cache.find(path);
     if (cached != imdata_cache.end()) {
         return cached->second;

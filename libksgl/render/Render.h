@@ -23,6 +23,8 @@ public:
     // Creates the renderer for a scene of `render_size` shown in a window of `viewport_size`, on the
     // current graphics device.
     static Ref<Render> init(KSSize render_size, KSSize viewport_size);
+    // The running game's renderer (made with its first window), or none.
+    static const Ref<Render>& current();
     ~Render() override;
 
     // Installs the projection for the given scene and window sizes (after every window change).

@@ -6,12 +6,10 @@
 #include "core/PropertyList.h"
 #include "core/XMLElement.h"
 #include "render/Render.h"
+#include "scene/SceneState.h"
 
 namespace {
-std::map<std::string, Ref<AffineAnimation>>& cache() {
-    static std::map<std::string, Ref<AffineAnimation>> animations;
-    return animations;
-}
+std::map<std::string, Ref<AffineAnimation>>& cache() { return SceneState::current().affine_animations; }
 
 float number(const std::string& text) { return PlistValue(text).floatValue(); }
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Keyframed transforms read from ".anim.xml" files: translation, rotation and scale about a pivot,
 // and a colour factor, applied to the renderer before an object's children are drawn. Animations are
-// shared through a process-wide cache by file path.
+// shared through the running game's cache by file path (SceneState).
 
 #include <string>
 #include <vector>
@@ -39,7 +39,7 @@ public:
     static Ref<AffineAnimation> affineAnimationFromFile(const std::string& path);
     static Ref<AffineAnimation> initFromFile(const std::string& path);
     static Ref<AffineAnimation> make() { return KSMake<AffineAnimation>(); }
-    // Empties the process-wide cache.
+    // Empties the cache.
     static void clearCache();
 
     void loadFromXMLElement(const XMLElement& element);

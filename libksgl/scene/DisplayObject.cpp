@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Director.h"
+#include "core/DataFolder.h"
+#include "core/KSAssert.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
+#include "platform/ButtonName.h"
 #include "render/ImageData.h"
 #include "render/Render.h"
 #include "scene/Action.h"
@@ -16,6 +18,7 @@
 
 namespace {
 // Copies of child lists for walks that may change the tree; shared by all walks, nested ones included.
+// A scratch buffer, empty between walks: it holds no state of the game.
 std::vector<DisplayObject*>& walkBuffer() {
     static std::vector<DisplayObject*> buffer = [] {
         std::vector<DisplayObject*> b;
@@ -25,24 +28,37 @@ std::vector<DisplayObject*>& walkBuffer() {
     return buffer;
 }
 
-// Pushes a copy of `children` onto the walk buffer; returns where it starts.
-std::size_t pushCopy(const std::vector<Ref<DisplayObject>>& children) {
-    auto& buffer = walkBuffer();
-    std::size_t start = buffer.size();
-    for (const auto& child : children) {
-        buffer.push_back(child.get());
+// The children as they are when the walk starts: a child removed during the walk is still visited
+// (it lives until the end of the main-loop iteration), one added is not. Nested walks stack their
+// copies on the same buffer, which may move, so entries are read by index.
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const std::vector<Ref<DisplayObject>>& children)
+        : buffer(walkBuffer()), start(buffer.size()) {
+        for (const auto& child : children) {
+            buffer.push_back(child.get());
+        }
+        count = buffer.size() - start;
     }
-    return start;
-}
+    ~ChildSnapshot() { buffer.resize(start); }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
 
-bool isMouseCode(int code) { return code >= 256 && code <= 260; }
+    std::size_t size() const { return count; }
+    DisplayObject* operator[](std::size_t i) const { return buffer[start + i]; }
+
+private:
+    std::vector<DisplayObject*>& buffer;
+    std::size_t start;
+    std::size_t count = 0;
+};
 } // namespace
 
 DisplayObject::DisplayObject() = default;
 
 DisplayObject::~DisplayObject() = default;
 
-void DisplayObject::init() { render_ = Director::render(); }
+void DisplayObject::init() { render_ = Render::current(); }
 
 void DisplayObject::initWithRect(const KSRect& rect) {
     init();
@@ -89,16 +105,13 @@ void DisplayObject::frame(float dt) {
         }
     }
 
-    auto& buffer = walkBuffer();
-    const std::size_t start = pushCopy(children_);
-    const std::size_t end = buffer.size();
-    for (std::size_t i = start; i < end; ++i) {
-        DisplayObject* child = buffer[i];
+    const ChildSnapshot snapshot(children_);
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        DisplayObject* child = snapshot[i];
         if (child->visible_ || child->hasAction()) {
             child->frame(dt);
         }
     }
-    buffer.resize(start);
 
     if (r != nullptr) {
         if (render_to_texture) {
@@ -146,28 +159,26 @@ void DisplayObject::reset() {
 }
 
 void DisplayObject::resetChildren() {
-    auto& buffer = walkBuffer();
-    const std::size_t start = pushCopy(children_);
-    const std::size_t end = buffer.size();
-    for (std::size_t i = start; i < end; ++i) {
-        buffer[i]->reset();
+    const ChildSnapshot snapshot(children_);
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        snapshot[i]->reset();
     }
-    buffer.resize(start);
 }
 
 void DisplayObject::mouseMove(KSPoint point) {
     const KSPoint local{point.x - rect_.origin.x, point.y - rect_.origin.y};
-    auto& buffer = walkBuffer();
-    const std::size_t start = pushCopy(children_);
     DisplayObject* found = nullptr;
-    for (std::size_t i = buffer.size(); i > start; --i) {
-        DisplayObject* child = buffer[i - 1];
-        if (child->enabled() && child->visible_ && child->hitTest(local)) {
-            found = child;
-            break;
+    {
+        // The topmost hit: the last child first.
+        const ChildSnapshot snapshot(children_);
+        for (std::size_t i = snapshot.size(); i > 0; --i) {
+            DisplayObject* child = snapshot[i - 1];
+            if (child->enabled() && child->visible_ && child->hitTest(local)) {
+                found = child;
+                break;
+            }
         }
     }
-    buffer.resize(start);
     if (found == nullptr) {
         if (hover_child != nullptr) {
             DisplayObject* leaving = hover_child;
@@ -190,6 +201,7 @@ void DisplayObject::mouseMove(KSPoint point) {
         found->mouseEnter();
     }
     if (hover_child != nullptr) {
+        KS_ASSERT(isOwnChild(hover_child) && "the hovered child is one of the children");
         hover_child->mouseMove(local);
     }
 }
@@ -218,20 +230,22 @@ void DisplayObject::mouseLeave() {
 }
 
 void DisplayObject::buttonDown(int code, KSPoint point) {
-    if (!isMouseCode(code)) {
+    if (!KSIsMouseCode(code)) {
         return;
     }
     if (hover_child != nullptr) {
+        KS_ASSERT(isOwnChild(hover_child) && "the hovered child is one of the children");
         hover_child->buttonDown(code, {point.x - rect_.origin.x, point.y - rect_.origin.y});
     }
     callHandler("on_mouse_down");
 }
 
 void DisplayObject::buttonUp(int code, KSPoint point) {
-    if (!isMouseCode(code)) {
+    if (!KSIsMouseCode(code)) {
         return;
     }
     if (hover_child != nullptr) {
+        KS_ASSERT(isOwnChild(hover_child) && "the hovered child is one of the children");
         hover_child->buttonUp(code, {point.x - rect_.origin.x, point.y - rect_.origin.y});
     }
     callHandler("on_mouse_up");
@@ -246,32 +260,27 @@ void DisplayObject::character(std::uint16_t ch) {
 
 // ---- tree ----
 
-DisplayObject* DisplayObject::addChild(const Ref<DisplayObject>& child) {
+DisplayObject* DisplayObject::addChild(const Ref<DisplayObject>& child) { return insertChild(child, false); }
+
+DisplayObject* DisplayObject::prependChild(const Ref<DisplayObject>& child) { return insertChild(child, true); }
+
+DisplayObject* DisplayObject::insertChild(const Ref<DisplayObject>& child, bool first) {
     if (!child) {
         return nullptr;
     }
-    Ref<DisplayObject> keep = child; // removing it from its old parent must not destroy it
+    // `child` may be the old parent's own reference, which removing the child destroys.
+    Ref<DisplayObject> keep = child; // NOLINT(performance-unnecessary-copy-initialization)
     keep->setScene(scene_.lock().get());
     if (DisplayObject* old = keep->parent()) {
         old->removeChild(keep.get());
     }
-    children_.push_back(keep);
+    children_.insert(first ? children_.begin() : children_.end(), keep);
     keep->setParent(this);
     return keep.get();
 }
 
-DisplayObject* DisplayObject::prependChild(const Ref<DisplayObject>& child) {
-    if (!child) {
-        return nullptr;
-    }
-    Ref<DisplayObject> keep = child;
-    keep->setScene(scene_.lock().get());
-    if (DisplayObject* old = keep->parent()) {
-        old->removeChild(keep.get());
-    }
-    children_.insert(children_.begin(), keep);
-    keep->setParent(this);
-    return keep.get();
+bool DisplayObject::isOwnChild(const DisplayObject* object) const {
+    return std::any_of(children_.begin(), children_.end(), [&](const Ref<DisplayObject>& c) { return c.get() == object; });
 }
 
 DisplayObject* DisplayObject::removeChild(DisplayObject* child) {
@@ -483,7 +492,7 @@ void DisplayObject::startNextAction() {
 // ---- effects ----
 
 DisplayObject* DisplayObject::startEffect(const std::string& file, KSPoint point) {
-    if (!KSFileExists(Director::getPath(file))) {
+    if (!KSFileExists(KSDataPath(file))) {
         return nullptr;
     }
     Ref<DisplayObject> effect = make();
@@ -579,17 +588,14 @@ void DisplayObject::setState(const std::string& name, float time, bool override_
         }
     }
     if (!state_stop) {
-        auto& buffer = walkBuffer();
-        const std::size_t start = pushCopy(children_);
-        const std::size_t end = buffer.size();
-        for (std::size_t i = start; i < end; ++i) {
+        const ChildSnapshot snapshot(children_);
+        for (std::size_t i = 0; i < snapshot.size(); ++i) {
             if (override_children) {
-                buffer[i]->setState(name, time, true);
+                snapshot[i]->setState(name, time, true);
             } else {
-                buffer[i]->setState(name);
+                snapshot[i]->setState(name);
             }
         }
-        buffer.resize(start);
     }
 }
 

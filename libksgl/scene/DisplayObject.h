@@ -194,6 +194,10 @@ protected:
     void resetChildren();
 
 private:
+    // Adds `child` on top of the others (or beneath them with `first`), taking it from its old parent.
+    DisplayObject* insertChild(const Ref<DisplayObject>& child, bool first);
+    bool isOwnChild(const DisplayObject* object) const;
+
     Ref<Render> render_;
     KSRect rect_;
     KSPoint padding_;

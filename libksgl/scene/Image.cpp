@@ -1,6 +1,6 @@
 #include "scene/Image.h"
 
-#include "core/Director.h"
+#include "core/DataFolder.h"
 #include "core/PropertyList.h"
 #include "core/XMLElement.h"
 #include "render/Bitmap.h"
@@ -40,7 +40,7 @@ void Image::setAttributes(const XMLAttributes& a) {
     }
     if (const std::string* v = a.find("alphahittest")) {
         alpha_hit_test = PlistValue(*v).boolValue();
-        bmp = Bitmap::initFromFile(Director::getPath(filename_));
+        bmp = Bitmap::initFromFile(KSDataPath(filename_));
     }
     DisplayObject::setAttributes(a);
 }

@@ -1,19 +1,21 @@
 #include "scene/Scene.h"
 
-#include "core/Director.h"
+#include "core/DataFolder.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
 #include "scene/EventHandler.h"
+#include "scene/SceneState.h"
 
+// The logs name the scene by its plain object text (class and address).
 Scene::~Scene() {
-    KSLog("Scene dealloc on %@", KSObject::description());
+    KSLog("Scene dealloc on %@", KSObject::description()); // NOLINT(bugprone-parent-virtual-call)
     KSLog("Scene dealloc done");
 }
 
 void Scene::init() {
     DisplayObject::init();
-    KSLog("Scene init on %@", KSObject::description());
-    KSSize size = Director::size();
+    KSLog("Scene init on %@", KSObject::description()); // NOLINT(bugprone-parent-virtual-call)
+    const KSSize size = SceneState::current().size;
     setRect(KSMakeRect(0, 0, size.width, size.height));
     scene_ = std::static_pointer_cast<Scene>(weak_from_this().lock());
     names.clear();
@@ -35,7 +37,7 @@ DisplayObject* Scene::getChildByName(std::string_view name) {
 
 void Scene::frame(float dt) {
     DisplayObject::frame(dt);
-    const KSPoint pointer = Director::mousePosition();
+    const KSPoint pointer = SceneState::current().pointer;
     if (Ref<DisplayObject> tooltip = current_tooltip) {
         tooltip->moveTo(pointer);
         tooltip->frame(dt);
@@ -86,7 +88,7 @@ void Scene::reset() {
     setCurrentTooltip(nullptr);
 }
 
-void Scene::stateSwitchComplete() { mouseMove(Director::mousePosition()); }
+void Scene::stateSwitchComplete() { mouseMove(SceneState::current().pointer); }
 
 void Scene::activate(bool) {}
 
@@ -135,7 +137,7 @@ void Scene::setCurrentTooltip(Ref<DisplayObject> tooltip) {
 }
 
 bool Scene::showPopup(const std::string& file) {
-    if (!KSFileExists(Director::getPath(file))) {
+    if (!KSFileExists(KSDataPath(file))) {
         return false;
     }
     if (current_popup) {

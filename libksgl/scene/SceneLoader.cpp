@@ -4,34 +4,25 @@
 #include <map>
 #include <vector>
 
-#include "core/Director.h"
+#include "core/DataFolder.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
 #include "core/PropertyList.h"
 #include "core/XMLElement.h"
 #include "scene/AffineAnimation.h"
 #include "scene/EventHandler.h"
+#include "scene/SceneState.h"
 #include "scene/State.h"
-
-void KSRegisterEngineElements(); // the engine's own kinds (ElementKinds.cpp)
 
 namespace {
 
-std::map<std::string, SceneLoader::Factory>& registry() {
-    static std::map<std::string, SceneLoader::Factory> factories;
-    static bool filled = false;
-    if (!filled) {
-        filled = true;
-        KSRegisterEngineElements();
-    }
-    return factories;
-}
+std::map<std::string, SceneLoader::Factory>& registry() { return SceneState::current().element_kinds; }
 
 // Files being loaded, innermost last: a file that includes itself, directly or through others, stops there.
-std::vector<std::string>& loadingFiles() {
-    static std::vector<std::string> files;
-    return files;
-}
+std::vector<std::string>& loadingFiles() { return SceneState::current().loading_files; }
+
+// Loading progress: one step per object made.
+void countObject() { SceneState::current().progress.increment(); }
 
 bool boolValue(const std::string& text) { return PlistValue(text).boolValue(); }
 float numberValue(const std::string& text) { return PlistValue(text).floatValue(); }
@@ -56,7 +47,7 @@ Ref<DisplayObject> SceneLoader::initWithXMLElement(const XMLElement& element) {
         return nullptr;
     }
     object->loadFromXMLElement(element);
-    Director::incrementProgress();
+    countObject();
     return object;
 }
 
@@ -65,7 +56,8 @@ void DisplayObject::setAttributes(const XMLAttributes& a) {
         render_to_texture = boolValue(*v);
     }
     if (const std::string* v = a.find("font")) {
-        setFont(Director::getFont(*v));
+        const auto& fonts = SceneState::current().font_source;
+        setFont(fonts ? fonts(*v) : nullptr);
     }
     if (const std::string* v = a.find("text")) {
         setText(*v);
@@ -110,7 +102,7 @@ void DisplayObject::setAttributes(const XMLAttributes& a) {
         padding_.y = numberValue(*v);
     }
     if (const std::string* v = a.find("affine_animation")) {
-        setAnimation(AffineAnimation::affineAnimationFromFile(Director::getPath(*v)));
+        setAnimation(AffineAnimation::affineAnimationFromFile(KSDataPath(*v)));
         pivot_ = {KSMidX(rect_), KSMidY(rect_)};
     }
     if (const std::string* v = a.find("align")) {
@@ -154,7 +146,7 @@ void DisplayObject::loadFromXMLElement(const XMLElement& element) {
         } else if (kind == "tooltip") {
             Ref<DisplayObject> tip = make();
             tip->loadFromXMLElement(*child);
-            Director::incrementProgress();
+            countObject();
             setTooltip(tip);
         } else if (Ref<DisplayObject> object = SceneLoader::initWithXMLElement(*child)) {
             if (kind == "affine_animation") {
@@ -171,7 +163,7 @@ void DisplayObject::loadFromXMLElement(const XMLElement& element) {
 
 void DisplayObject::loadFromFile(const std::string& path) {
     auto& files = loadingFiles();
-    std::string full = Director::getPath(path);
+    std::string full = KSDataPath(path);
     if (std::find(files.begin(), files.end(), full) != files.end()) {
         KSLog("scene file %@ includes itself; not loading it again", path);
         return;
@@ -183,7 +175,8 @@ void DisplayObject::loadFromFile(const std::string& path) {
 }
 
 void DisplayObject::loadFromFile(const std::string& path, const std::string& progress_name) {
-    Director::startProgress(progress_name, path);
+    LoadingProgress& progress = SceneState::current().progress;
+    progress.start(progress_name, path);
     loadFromFile(path);
-    Director::endProgress();
+    progress.end();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Scene-graph files: the table of element names and the kind of display object each makes. Kinds
-// register themselves by element name; the loader itself knows none of them.
+// register themselves by element name; the loader itself knows none of them (the application
+// registers the engine's kinds at start-up). The table belongs to the running game (SceneState).
 
 #include <functional>
 #include <string>

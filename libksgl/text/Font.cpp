@@ -1,6 +1,6 @@
 #include "text/Font.h"
 
-#include "core/Director.h"
+#include "core/DataFolder.h"
 #include "core/KSLog.h"
 #include "core/PropertyList.h"
 #include "core/XMLElement.h"
@@ -51,7 +51,7 @@ float Glyph::getKerningForNext(std::int32_t next) const {
 
 Ref<Font> Font::initFromFile(const std::string& file_name) {
     auto font = KSMake<Font>();
-    font->render = Director::render();
+    font->render = Render::current();
     KSLog("loading font %@", file_name);
     std::size_t slash = file_name.rfind('/');
     font->dir = slash == std::string::npos ? std::string() : file_name.substr(0, slash);
@@ -62,7 +62,7 @@ Ref<Font> Font::initFromFile(const std::string& file_name) {
 }
 
 void Font::loadFromFile(const std::string& file_name) {
-    loadFromXMLElement(*XMLElement::initWithFile(Director::getPath(file_name)));
+    loadFromXMLElement(*XMLElement::initWithFile(KSDataPath(file_name)));
 }
 
 void Font::loadFromXMLElement(const XMLElement& root) {

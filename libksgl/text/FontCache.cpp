@@ -2,6 +2,8 @@
 
 #include "text/Font.h"
 
+FontCache& FontCache::current() { return KSContext::current().part<FontCache>(); }
+
 Ref<Font> FontCache::get(const std::string& file_name) {
     auto it = fonts.find(file_name);
     if (it != fonts.end()) {

@@ -1,6 +1,6 @@
 #include "text/Text.h"
 
-#include "core/Director.h"
+#include "core/DataFolder.h"
 #include "core/PropertyList.h"
 #include "core/XMLElement.h"
 #include "render/Render.h"
@@ -50,7 +50,7 @@ void Text::splitText() {
     }
     split_pending = false;
     const std::string* own = text();
-    const std::string t = own ? Director::translateString(*own) : std::string();
+    const std::string t = own ? KSTranslateString(*own) : std::string();
     lines_.assign(1, std::string());
     has_lines = true;
     const float limit = rect().size.width;
@@ -63,7 +63,11 @@ void Text::splitText() {
         }
         const std::string word = t.substr(start, end - start);
         std::string& last = lines_.back();
-        const std::string candidate = last.empty() ? word : last + " " + word;
+        std::string candidate = last;
+        if (!candidate.empty()) {
+            candidate += ' ';
+        }
+        candidate += word;
         if (f->width(candidate) <= limit) {
             last = candidate;
         } else {
@@ -106,7 +110,7 @@ void Text::frame(float dt) {
                 y += line_height;
             }
         } else if (const std::string* own = text()) {
-            const std::string t = Director::translateString(*own);
+            const std::string t = KSTranslateString(*own);
             r->translate({lineStart(f->width(t)), rect().origin.y});
             f->draw(t);
         }

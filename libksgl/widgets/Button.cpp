@@ -1,6 +1,6 @@
 #include "widgets/Button.h"
 
-#include "core/Director.h"
+#include "audio/Audio.h"
 #include "core/KSLog.h"
 
 void Button::init() {
@@ -33,8 +33,9 @@ void Button::buttonDown(int code, KSPoint point) {
 
 void Button::buttonUp(int code, KSPoint point) {
     showLook("active");
-    Director::playSample("data/sfx/button_click.ogg");
-    Director::playSamples();
+    Audio& audio = Audio::current();
+    audio.playSample("data/sfx/button_click.ogg");
+    audio.playSamples();
     KSLog("Button click played");
     DisplayObject::buttonUp(code, point);
 }

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/Director.h"
 #include "scene/DisplayObject.h"
+#include "scene/LoadingProgress.h"
 
 class Progress : public DisplayObject, public KSProgressDisplay {
 public:

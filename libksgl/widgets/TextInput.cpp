@@ -27,9 +27,14 @@ bool KSIsLetterOrDigit(char16_t ch) {
     return iswalnum_l(static_cast<wint_t>(ch), unicode) != 0;
 }
 
+void TextInput::setTypedText(std::string_view typed) {
+    // The plain text: typed text is one line, without the line split of a wrapped text.
+    DisplayObject::setText(typed); // NOLINT(bugprone-parent-virtual-call)
+}
+
 void TextInput::init() {
     Text::init();
-    DisplayObject::setText("");
+    setTypedText("");
     setAlign(ALIGN_LEFT);
     limit_ = 0;
     on_return.clear();
@@ -59,12 +64,12 @@ void TextInput::character(std::uint16_t ch) {
     const std::string* current = text();
     std::u16string units = current ? KSWideChars(*current) : std::u16string();
     if (current == nullptr) {
-        DisplayObject::setText("");
+        setTypedText("");
     }
     if (ch == 8 || ch == 127) {
         if (!units.empty()) {
             units.pop_back();
-            DisplayObject::setText(KSUtf8(units));
+            setTypedText(KSUtf8(units));
         }
         return;
     }
@@ -83,7 +88,7 @@ void TextInput::character(std::uint16_t ch) {
         return;
     }
     units.push_back(ch);
-    DisplayObject::setText(KSUtf8(units));
+    setTypedText(KSUtf8(units));
     KSLog("%@", *text());
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "text/Text.h"
 
@@ -22,6 +23,8 @@ public:
     void setLimit(std::uint32_t limit) { limit_ = limit; }
 
 private:
+    void setTypedText(std::string_view typed);
+
     std::uint32_t limit_ = 0;
     std::string on_return;
     std::optional<std::string> on_return_arg;

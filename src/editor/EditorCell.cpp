@@ -1,7 +1,7 @@
 #include "editor/EditorCell.h"
 
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSLog.h"
 #include "editor/EditorBoard.h"
 #include "game/LevelFile.h"

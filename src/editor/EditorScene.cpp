@@ -7,7 +7,7 @@
 #include "GameScene.h"
 #include "LevelList.h"
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
 #include "editor/BotReport.h"

@@ -4,9 +4,10 @@
 #include "game/Board.h"
 
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
+#include "core/KSContext.h"
 #include "core/KSLog.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 #include "game/Badball.h"
 #include "game/Bomb.h"
 #include "game/Freeze.h"
@@ -22,10 +23,14 @@
 #include "scene/Scene.h"
 
 namespace {
-Board::PlayingStatHook& statHook() {
-    static Board::PlayingStatHook hook;
-    return hook;
-}
+// Where the running game reports finished levels.
+class PlayingStatReporting : public KSContextPart {
+public:
+    static constexpr int kRank = kGameRank;
+    Board::PlayingStatHook hook;
+};
+
+Board::PlayingStatHook& statHook() { return KSContext::current().part<PlayingStatReporting>().hook; }
 } // namespace
 
 void Board::setPlayingStatHook(PlayingStatHook hook) {
@@ -37,12 +42,9 @@ Board::Board() = default;
 Board::~Board() {
     KSLog("Board dealloc");
     if (cells) {
-        for (std::uint32_t x = 0; x < cells->width(); ++x) {
-            for (std::uint32_t y = 0; y < cells->height(); ++y) {
-                if (const Ref<Cell>& cell =
-                        cells->objectAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) {
-                    cell->detachFromBoard();
-                }
+        for (const auto [x, y] : GridPositions(cells->width(), cells->height())) {
+            if (const Ref<Cell>& cell = cells->objectAtX(x, y)) {
+                cell->detachFromBoard();
             }
         }
     }
@@ -127,6 +129,17 @@ std::int32_t Board::intOption(const char* key) const {
 }
 
 void Board::reset() {
+    resetPlayState();
+    replaceGrids();
+    placeLevelCells();
+    placeFrameTiles();
+    growFirstBalls();
+    startCounters();
+}
+
+GridPositions Board::positions() { return {SIZE_X, SIZE_Y}; }
+
+void Board::resetPlayState() {
     cheat_ = false;
     pause_ = false;
     moves_ = 0;
@@ -143,16 +156,14 @@ void Board::reset() {
     rockets_.clear();
     rockets_counter = 0.0f;
     delayed_remove_lines = false;
+}
 
+void Board::replaceGrids() {
     clear();
-
     if (cells) {
-        for (std::uint32_t x = 0; x < cells->width(); ++x) {
-            for (std::uint32_t y = 0; y < cells->height(); ++y) {
-                if (const Ref<Cell>& cell =
-                        cells->objectAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) {
-                    cell->detachFromBoard();
-                }
+        for (const auto [x, y] : GridPositions(cells->width(), cells->height())) {
+            if (const Ref<Cell>& cell = cells->objectAtX(x, y)) {
+                cell->detachFromBoard();
             }
         }
     }
@@ -162,7 +173,9 @@ void Board::reset() {
     cells = KSBoard<Cell>::initWithWidth(SIZE_X, SIZE_Y);
     highlights = KSBoard<DisplayObject>::initWithWidth(SIZE_X, SIZE_Y);
     framemap = KSBoard<FrameSet>::initWithWidth(SIZE_X + 2, SIZE_Y + 2);
+}
 
+void Board::placeLevelCells() {
     const PlistDictionary& opts = options();
     const std::u16string map = LevelFile::gridString(opts.get("map"));
     const std::u16string locks = LevelFile::gridString(opts.get("locks"));
@@ -171,55 +184,57 @@ void Board::reset() {
     delays = level_data ? level_data->get("delays").asDictionary() : nullptr;
 
     endless_ = true;
-    for (std::uint32_t x = 0; x < SIZE_X; ++x) {
-        for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
-            const std::size_t i = static_cast<std::size_t>(y) * SIZE_X + x;
-            const char16_t m = LevelFile::gridChar(map, i);
-            const char16_t b = LevelFile::gridChar(balls, i);
-            const char16_t l = LevelFile::gridChar(locks, i);
-            if (m == u'0') {
-                continue;
+    for (const auto [x, y] : positions()) {
+        const auto column = static_cast<std::uint32_t>(x);
+        const auto row = static_cast<std::uint32_t>(y);
+        const std::size_t i = static_cast<std::size_t>(row) * SIZE_X + column;
+        const char16_t m = LevelFile::gridChar(map, i);
+        const char16_t b = LevelFile::gridChar(balls, i);
+        const char16_t l = LevelFile::gridChar(locks, i);
+        if (m == u'0') {
+            continue;
+        }
+        auto cell = KSMake<Cell>();
+        cell->initWithX(column, row, this, static_cast<std::int32_t>(m) - static_cast<std::int32_t>(u'1'));
+        if (m != u'1') {
+            endless_ = false;
+        }
+        cells->setObject(cell, x, y);
+        addChild(cell);
+        if (b != u'0') {
+            if (Ref<Ball> ball = createBallWithType(b)) {
+                placeBall(ball, column, row);
+                showTutorialForBallType(b);
             }
-            auto cell = KSMake<Cell>();
-            cell->initWithX(x, y, this, static_cast<std::int32_t>(m) - static_cast<std::int32_t>(u'1'));
-            if (m != u'1') {
-                endless_ = false;
-            }
-            cells->setObject(cell, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-            addChild(cell);
-            if (b != u'0') {
-                if (Ref<Ball> ball = createBallWithType(b)) {
-                    placeBall(ball, x, y);
-                    showTutorialForBallType(b);
-                }
-            }
-            auto layer = DisplayObject::makeWithRect(cell->rect());
-            highlights->setObject(layer, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-            layer->setEnabled(false);
-            layer->setVisible(false);
-            addChild(layer);
-            if (l != u'0') {
-                cell->setLocked(true);
-            }
+        }
+        auto layer = DisplayObject::makeWithRect(cell->rect());
+        highlights->setObject(layer, x, y);
+        layer->setEnabled(false);
+        layer->setVisible(false);
+        addChild(layer);
+        if (l != u'0') {
+            cell->setLocked(true);
         }
     }
     KSLog("loading done");
+}
 
+void Board::placeFrameTiles() {
     FrameSet::Images images{};
     for (std::size_t i = 0; i < frame_images.size(); ++i) {
         images[i] = frame_images[i].get();
     }
-    for (std::uint32_t i = 0; i < SIZE_X + 2; ++i) {
-        for (std::uint32_t j = 0; j < SIZE_Y + 2; ++j) {
-            const KSRect r = KSMakeRect((static_cast<float>(i) - 1.0f) * CELL_W,
-                                        (static_cast<float>(j) - 1.0f) * CELL_H, CELL_W, CELL_H);
-            framemap->setObject(FrameSet::initWithRect(r, images), static_cast<std::int32_t>(i),
-                                static_cast<std::int32_t>(j));
-        }
+    // The frame map has a ring of one tile around the board: tile (i, j) sits at board position (i − 1, j − 1).
+    for (const auto [i, j] : GridPositions(SIZE_X + 2, SIZE_Y + 2)) {
+        const KSRect r = KSMakeRect((static_cast<float>(i) - 1.0f) * CELL_W, (static_cast<float>(j) - 1.0f) * CELL_H,
+                                    CELL_W, CELL_H);
+        framemap->setObject(FrameSet::initWithRect(r, images), i, j);
     }
     buildFrameSet();
     KSLog("building frame set done");
+}
 
+void Board::growFirstBalls() {
     turn_ = 0;
     grow();
     const std::int32_t initial = intOption("initial_balls");
@@ -228,7 +243,9 @@ void Board::reset() {
     }
     grow();
     KSLog("growing generating done");
+}
 
+void Board::startCounters() {
     score_ = 0;
     play_time = 0.0f;
     gold_time = LevelFile::floatValue(options().get("gold_time"));
@@ -363,26 +380,21 @@ void Board::clearHighlights() {
     if (!highlights) {
         return;
     }
-    for (std::uint32_t x = 0; x < SIZE_X; ++x) {
-        for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
-            if (DisplayObject* layer =
-                    highlights->objectAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)).get()) {
-                if (layer->hasChildren()) {
-                    layer->clear();
-                }
-                layer->setVisible(false);
+    for (const auto [x, y] : positions()) {
+        if (DisplayObject* layer = highlights->objectAtX(x, y).get()) {
+            if (layer->hasChildren()) {
+                layer->clear();
             }
+            layer->setVisible(false);
         }
     }
 }
 
 void Board::highlightPlates() {
-    for (std::uint32_t x = 0; x < SIZE_X; ++x) {
-        for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
-            Cell* cell = cellAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-            if (cell != nullptr && cell->plates() > 0) {
-                cell->setHighlight(true);
-            }
+    for (const auto [x, y] : positions()) {
+        Cell* cell = cellAtX(x, y);
+        if (cell != nullptr && cell->plates() > 0) {
+            cell->setHighlight(true);
         }
     }
 }
@@ -396,19 +408,17 @@ bool Board::idle() const {
     if (delayed_remove_lines || !rockets_.empty() || ballInFlight()) {
         return false;
     }
-    for (std::uint32_t x = 0; x < SIZE_X; ++x) {
-        for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
-            const Cell* cell = cellAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-            if (cell == nullptr) {
-                continue;
-            }
-            if (const Ball* ball = cell->ball(); ball != nullptr && ball->hasAction()) {
-                return false;
-            }
-            if (const Ball* ball = cell->nextBall();
-                ball != nullptr && (ball->hasAction() || ball->stateName() == "grow")) {
-                return false;
-            }
+    for (const auto [x, y] : positions()) {
+        const Cell* cell = cellAtX(x, y);
+        if (cell == nullptr) {
+            continue;
+        }
+        if (const Ball* ball = cell->ball(); ball != nullptr && ball->hasAction()) {
+            return false;
+        }
+        if (const Ball* ball = cell->nextBall();
+            ball != nullptr && (ball->hasAction() || ball->stateName() == "grow")) {
+            return false;
         }
     }
     return true;

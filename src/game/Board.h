@@ -27,6 +27,7 @@
 #include "game/Ball.h"
 #include "game/Cell.h"
 #include "game/FrameSet.h"
+#include "game/GridPositions.h"
 #include "scene/DisplayObject.h"
 
 class ImageData;
@@ -56,7 +57,7 @@ public:
         bool win = false;
     };
     using PlayingStatHook = std::function<void(const PlayingStat&)>;
-    // Where a finished level is reported when `SEND_PLAYING_STAT` is on; none by default.
+    // Where a finished level is reported when `SEND_PLAYING_STAT` is on; none until set in a running game.
     static void setPlayingStatHook(PlayingStatHook hook);
 
     Board();
@@ -72,6 +73,8 @@ public:
     const std::string& filename() const { return filename_; }
     // (Re)starts the level from the level data.
     void reset() override;
+    // Every position of the board, in the rules' scan order (column by column).
+    static GridPositions positions();
     // The cell at (x, y); none outside the board or where the level has no cell.
     Cell* cellAtX(std::int32_t x, std::int32_t y) const {
         return cells ? cells->objectAtX(x, y).get() : nullptr;
@@ -187,6 +190,16 @@ public:
     LevelEnd levelEnd() const { return level_end; }
 
 private:
+    // The steps of `reset`, in order: the play state of a fresh level; new, empty grids; the cells,
+    // locks, preplaced balls and highlight layers of the level's map; the frame around the cells; the
+    // first balls; the counters and the heads-up display.
+    void resetPlayState();
+    void replaceGrids();
+    void placeLevelCells();
+    void placeFrameTiles();
+    void growFirstBalls();
+    void startCounters();
+
     // Level data helpers.
     const PlistDictionary& options() const;
     std::int32_t intOption(const char* key) const;

@@ -91,25 +91,20 @@ void Board::drawFrame() {
     r->push();
     r->translate(rect().origin);
     if (CELL_DRAW_ENABLED) {
-        for (std::uint32_t x = 0; x < SIZE_X; ++x) {
-            for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
-                const Cell* cell = cellAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-                if (cell == nullptr || cell->plates() < 0 || cell->plates() > 2) {
-                    continue;
-                }
-                if (const ImageData* picture = board_images[static_cast<std::size_t>(cell->plates())].get()) {
-                    r->setImageData(picture, cell->trect());
-                    r->drawRect(cell->rect());
-                }
+        for (const auto [x, y] : positions()) {
+            const Cell* cell = cellAtX(x, y);
+            if (cell == nullptr || cell->plates() < 0 || cell->plates() > 2) {
+                continue;
+            }
+            if (const ImageData* picture = board_images[static_cast<std::size_t>(cell->plates())].get()) {
+                r->setImageData(picture, cell->trect());
+                r->drawRect(cell->rect());
             }
         }
     }
-    for (std::uint32_t x = 0; x < framemap->width(); ++x) {
-        for (std::uint32_t y = 0; y < framemap->height(); ++y) {
-            if (const FrameSet* set =
-                    framemap->objectAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)).get()) {
-                set->draw();
-            }
+    for (const auto [x, y] : GridPositions(framemap->width(), framemap->height())) {
+        if (const FrameSet* set = framemap->objectAtX(x, y).get()) {
+            set->draw();
         }
     }
     r->setImageData(nullptr);

@@ -59,12 +59,10 @@ void Board::generateBalls(std::uint32_t count) {
     turn_ += 1;
 
     std::vector<Cell*> empty_cells;
-    for (std::uint32_t x = 0; x < SIZE_X; ++x) {
-        for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
-            Cell* cell = cellAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-            if (cell != nullptr && cell->empty()) {
-                empty_cells.push_back(cell);
-            }
+    for (const auto [x, y] : positions()) {
+        Cell* cell = cellAtX(x, y);
+        if (cell != nullptr && cell->empty()) {
+            empty_cells.push_back(cell);
         }
     }
 
@@ -126,13 +124,11 @@ float Board::resultativeGenerationFillRateLimit() const {
 float Board::fillRate() const {
     std::uint32_t total = 0;
     std::uint32_t filled = 0;
-    for (std::uint32_t x = 0; x < SIZE_X; ++x) {
-        for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
-            if (const Cell* cell = cellAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) {
-                total += 1;
-                if (cell->ball() != nullptr) {
-                    filled += 1;
-                }
+    for (const auto [x, y] : positions()) {
+        if (const Cell* cell = cellAtX(x, y)) {
+            total += 1;
+            if (cell->ball() != nullptr) {
+                filled += 1;
             }
         }
     }
@@ -147,11 +143,9 @@ void Board::grow() {
         freeze_ -= 1;
         return;
     }
-    for (std::uint32_t x = 0; x < SIZE_X; ++x) {
-        for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
-            if (Cell* cell = cellAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) {
-                cell->grow();
-            }
+    for (const auto [x, y] : positions()) {
+        if (Cell* cell = cellAtX(x, y)) {
+            cell->grow();
         }
     }
 }

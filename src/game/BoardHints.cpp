@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSLog.h"
 #include "game/Board.h"
 #include "game/Path.h"
@@ -105,53 +105,51 @@ bool Board::bestTargetFor(const Ball& ball, std::size_t origin, std::int64_t& be
     best_value = 0;
     bool found = false;
     const std::int64_t origin_plates = hint_plates[origin];
-    for (std::int32_t x = 0; x < width; ++x) {
-        for (std::int32_t y = 0; y < height; ++y) {
-            const auto t = static_cast<std::size_t>(y * width + x);
-            const std::int16_t region = hint_regions[t];
-            if (region < 0) {
-                continue; // no cell, or a grown ball stands there
-            }
-            // The lines of the four directions share only the target itself.
-            std::int64_t n = 0;
-            std::int64_t plates = 0;
-            for (const auto& d : kDirections) {
-                std::int64_t run = 0;
-                std::int64_t run_plates = 0;
-                for (const std::int32_t sign : {1, -1}) {
-                    std::int32_t px = x + sign * d[0];
-                    std::int32_t py = y + sign * d[1];
-                    while (px >= 0 && py >= 0 && px < width && py < height) {
-                        const auto p = static_cast<std::size_t>(py * width + px);
-                        if (!match[p] || p == origin) {
-                            break; // no ball, no match, or the tested ball itself
-                        }
-                        run += 1;
-                        run_plates += hint_plates[p];
-                        px += sign * d[0];
-                        py += sign * d[1];
-                    }
-                }
-                if (run >= 2) {
-                    n += run;
-                    plates += run_plates;
-                }
-            }
-            if (n == 0) {
-                continue;
-            }
-            const std::int64_t value = n + 1 + plates + hint_plates[t] - origin_plates;
-            if (value <= best_value) {
-                continue;
-            }
-            if (region != reachable[0] && region != reachable[1] && region != reachable[2] &&
-                region != reachable[3]) {
-                continue; // no path
-            }
-            best_value = value;
-            best_target = t;
-            found = true;
+    for (const auto [x, y] : positions()) {
+        const auto t = static_cast<std::size_t>(y * width + x);
+        const std::int16_t region = hint_regions[t];
+        if (region < 0) {
+            continue; // no cell, or a grown ball stands there
         }
+        // The lines of the four directions share only the target itself.
+        std::int64_t n = 0;
+        std::int64_t plates = 0;
+        for (const auto& d : kDirections) {
+            std::int64_t run = 0;
+            std::int64_t run_plates = 0;
+            for (const std::int32_t sign : {1, -1}) {
+                std::int32_t px = x + sign * d[0];
+                std::int32_t py = y + sign * d[1];
+                while (px >= 0 && py >= 0 && px < width && py < height) {
+                    const auto p = static_cast<std::size_t>(py * width + px);
+                    if (!match[p] || p == origin) {
+                        break; // no ball, no match, or the tested ball itself
+                    }
+                    run += 1;
+                    run_plates += hint_plates[p];
+                    px += sign * d[0];
+                    py += sign * d[1];
+                }
+            }
+            if (run >= 2) {
+                n += run;
+                plates += run_plates;
+            }
+        }
+        if (n == 0) {
+            continue;
+        }
+        const std::int64_t value = n + 1 + plates + hint_plates[t] - origin_plates;
+        if (value <= best_value) {
+            continue;
+        }
+        if (region != reachable[0] && region != reachable[1] && region != reachable[2] &&
+            region != reachable[3]) {
+            continue; // no path
+        }
+        best_value = value;
+        best_target = t;
+        found = true;
     }
     return found;
 }
@@ -192,19 +190,18 @@ Ref<Turn> Board::findBestTurn() {
     Cell* best_from = nullptr;
     std::size_t best_target = 0;
     std::int64_t best_value = 0;
-    for (std::uint32_t x = 0; x < SIZE_X; ++x) {
-        for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
-            Cell* cell = cellAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-            if (cell == nullptr || cell->ball() == nullptr || cell->ball()->next() || cell->locked()) {
-                continue;
-            }
-            std::int64_t value = 0;
-            std::size_t target = 0;
-            if (bestTargetFor(*cell->ball(), y * SIZE_X + x, value, target) && value > best_value) {
-                best_from = cell;
-                best_target = target;
-                best_value = value;
-            }
+    for (const auto [x, y] : positions()) {
+        Cell* cell = cellAtX(x, y);
+        if (cell == nullptr || cell->ball() == nullptr || cell->ball()->next() || cell->locked()) {
+            continue;
+        }
+        std::int64_t value = 0;
+        std::size_t target = 0;
+        const auto origin = static_cast<std::size_t>(y) * SIZE_X + static_cast<std::size_t>(x);
+        if (bestTargetFor(*cell->ball(), origin, value, target) && value > best_value) {
+            best_from = cell;
+            best_target = target;
+            best_value = value;
         }
     }
     Ref<Turn> best;

@@ -5,7 +5,7 @@
 
 #include "config.h"
 #include "core/KSLog.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 #include "game/Board.h"
 #include "scene/Scene.h"
 
@@ -118,11 +118,9 @@ void Board::checkWin() {
 
 std::int32_t Board::plates() {
     std::int32_t sum = 0;
-    for (std::uint32_t x = 0; x < SIZE_X; ++x) {
-        for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
-            if (const Cell* cell = cellAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) {
-                sum += cell->plates();
-            }
+    for (const auto [x, y] : positions()) {
+        if (const Cell* cell = cellAtX(x, y)) {
+            sum += cell->plates();
         }
     }
     if (sum <= static_cast<std::int32_t>(HIGHLIGHT_THRESHOLD)) {
@@ -132,11 +130,9 @@ std::int32_t Board::plates() {
 }
 
 void Board::removeAllPlates() {
-    for (std::uint32_t x = 0; x < SIZE_X; ++x) {
-        for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
-            if (Cell* cell = cellAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) {
-                cell->setPlates(0);
-            }
+    for (const auto [x, y] : positions()) {
+        if (Cell* cell = cellAtX(x, y)) {
+            cell->setPlates(0);
         }
     }
     cheat_ = true;

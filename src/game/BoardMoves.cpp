@@ -5,7 +5,7 @@
 
 #include "config.h"
 #include "core/KSLog.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 #include "game/Board.h"
 #include "scene/Scene.h"
 
@@ -72,16 +72,14 @@ std::vector<Cell*> Board::testLine(Cell* cell, std::int32_t dx, std::int32_t dy,
 bool Board::removeLines() {
     std::vector<Cell*> found;
     std::array<Cell*, kLineRoom> line{};
-    for (std::uint32_t x = 0; x < SIZE_X; ++x) {
-        for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
-            Cell* cell = cellAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-            if (cell == nullptr || cell->ball() == nullptr || cell->ball()->next()) {
-                continue;
-            }
-            for (const auto& d : kDirections) {
-                const std::size_t n = collectLine(cell, d[0], d[1], cell->ball(), line.data());
-                found.insert(found.end(), line.begin(), line.begin() + static_cast<std::ptrdiff_t>(n));
-            }
+    for (const auto [x, y] : positions()) {
+        Cell* cell = cellAtX(x, y);
+        if (cell == nullptr || cell->ball() == nullptr || cell->ball()->next()) {
+            continue;
+        }
+        for (const auto& d : kDirections) {
+            const std::size_t n = collectLine(cell, d[0], d[1], cell->ball(), line.data());
+            found.insert(found.end(), line.begin(), line.begin() + static_cast<std::ptrdiff_t>(n));
         }
     }
 

@@ -58,16 +58,14 @@ void Board::startRocketAt(const Cell* cell, std::int32_t vx, std::int32_t vy) {
 
 void Board::removeColor(char16_t colour, char16_t colour2, Cell*) {
     KSLog("REMC");
-    for (std::uint32_t x = 0; x < SIZE_X; ++x) {
-        for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
-            Cell* cell = cellAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-            if (cell == nullptr || cell->ball() == nullptr) {
-                continue;
-            }
-            const char16_t type = cell->ball()->type();
-            if (type == colour || type == colour2) {
-                removeBallAt(cell);
-            }
+    for (const auto [x, y] : positions()) {
+        Cell* cell = cellAtX(x, y);
+        if (cell == nullptr || cell->ball() == nullptr) {
+            continue;
+        }
+        const char16_t type = cell->ball()->type();
+        if (type == colour || type == colour2) {
+            removeBallAt(cell);
         }
     }
     checkWin();

@@ -1,7 +1,7 @@
 #include "game/Cell.h"
 
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSLog.h"
 #include "game/BallMoveAction.h"
 #include "game/Board.h"

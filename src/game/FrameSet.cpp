@@ -1,6 +1,6 @@
 #include "game/FrameSet.h"
 
-#include "core/Director.h"
+#include "app/Director.h"
 #include "render/Render.h"
 
 Ref<FrameSet> FrameSet::initWithRect(const KSRect& rect, const Images& images) {

@@ -2,15 +2,20 @@
 
 #include <unordered_map>
 
-#include "core/Director.h"
+#include "app/Director.h"
+#include "core/KSContext.h"
 #include "core/XMLElement.h"
 #include "scene/Sprite.h"
 
 namespace {
-std::unordered_map<std::string, Ref<XMLElement>>& files() {
-    static std::unordered_map<std::string, Ref<XMLElement>> cache;
-    return cache;
-}
+// The parsed files of the running game, by full path.
+class SpriteFiles : public KSContextPart {
+public:
+    static constexpr int kRank = kGameRank;
+    std::unordered_map<std::string, Ref<XMLElement>> cache;
+};
+
+std::unordered_map<std::string, Ref<XMLElement>>& files() { return KSContext::current().part<SpriteFiles>().cache; }
 
 Ref<XMLElement> cached(const std::string& relative_path) {
     std::string full = Director::getPath(relative_path);

@@ -1,6 +1,6 @@
 #pragma once
-// Sprite files of the board's pieces (balls, cells, path markers) are read once per process and kept
-// parsed: a board makes several new sprites each move, and bots replay thousands of moves.
+// Sprite files of the board's pieces (balls, cells, path markers) are read once per running game and
+// kept parsed: a board makes several new sprites each move, and bots replay thousands of moves.
 
 #include <string>
 

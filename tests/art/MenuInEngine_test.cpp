@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Director.h"
-#include "core/DirectorResources.h"
+#include "app/Director.h"
+#include "app/DirectorResources.h"
 #include "core/KSObject.h"
 #include "core/PropertyList.h"
 #include "effects/Boid.h"
@@ -87,17 +87,11 @@ class MenuInEngine : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::shutdown();
-        AffineAnimation::clearCache();
         Director::setBaseDataPath(std::string(QM_STAGE_DIR) + "/");
         Director::setSize(KSMakeSize(1024, 768));
         Director::openOffscreenWindow(KSMakeSize(1024, 768), false);
     }
-    void TearDown() override {
-        KSDrainReleaseList();
-        Director::shutdown();
-        AffineAnimation::clearCache();
-        KSDrainReleaseList();
-    }
+    void TearDown() override { Director::shutdown(); }
 
     static Ref<MenuStandIn> menu() {
         auto scene = DisplayObject::make<MenuStandIn>();
@@ -389,9 +383,9 @@ TEST_F(MenuInEngine, TheLoadingTableMatchesWhatTheScreensCreate) {
         loading->loadFromFile("data/scenes/logo.sg.xml");
         ASSERT_NE(dynamic_cast<Progress*>(loading->getChildByName("loading_progress")), nullptr);
         Director::setScene(loading);
-        Director::resources().sceneSizes().clear();
+        Director::progress().sceneSizes().clear();
         DisplayObject::make<Scene>()->loadFromFile(file, "loading_progress");
-        const std::int64_t counted = Director::resources().sceneSizes().get(file).intValue();
+        const std::int64_t counted = Director::progress().sceneSizes().get(file).intValue();
         const std::int64_t remembered = table->get(file).intValue();
         EXPECT_LE(std::abs(remembered - counted), counted / 20 + 1)
             << "data/scene_sizes.xml remembers " << remembered << " for " << file << "; it creates "

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "audio/Sound.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSObject.h"
 #include "render/GraphicsDevice.h"
 #include "render/Render.h"
@@ -64,18 +64,12 @@ class ScreensInEngine : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::shutdown();
-        AffineAnimation::clearCache();
         Director::setBaseDataPath(std::string(QM_STAGE_DIR) + "/");
         Director::setSize(KSMakeSize(1024, 768));
         // Nothing here reads pixels: the renderer only keeps its books, which is all the objects need.
         Director::openOffscreenWindow(KSMakeSize(1024, 768), false);
     }
-    void TearDown() override {
-        KSDrainReleaseList();
-        Director::shutdown();
-        AffineAnimation::clearCache();
-        KSDrainReleaseList();
-    }
+    void TearDown() override { Director::shutdown(); }
 
     static Ref<GameScreenStandIn> gameScreen() {
         auto scene = DisplayObject::make<GameScreenStandIn>();

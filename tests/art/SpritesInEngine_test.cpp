@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSObject.h"
 #include "render/GraphicsDevice.h"
 #include "render/Render.h"
-#include "scene/AffineAnimation.h"
 
 namespace {
 constexpr float STEP = 1.0f / 60.0f;
@@ -23,17 +22,11 @@ class SpritesInEngine : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::shutdown();
-        AffineAnimation::clearCache();
         Director::setBaseDataPath(std::string(QM_STAGE_DIR) + "/");
         Director::setSize(KSMakeSize(96, 96));
         Director::openOffscreenWindow(KSMakeSize(96, 96));
     }
-    void TearDown() override {
-        KSDrainReleaseList();
-        Director::shutdown();
-        AffineAnimation::clearCache();
-        KSDrainReleaseList();
-    }
+    void TearDown() override { Director::shutdown(); }
 
     static Ref<Sprite> load(const std::string& file) {
         auto sprite = DisplayObject::make<Sprite>();

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "EditorFixture.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
 #include "core/PropertyList.h"
 #include "editor/EditorCell.h"

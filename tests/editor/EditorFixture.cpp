@@ -7,10 +7,10 @@
 
 #include "BaseScene.h"
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
 #include "core/KSRandom.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 #include "editor/EditorBoard.h"
 #include "editor/EditorCell.h"
 

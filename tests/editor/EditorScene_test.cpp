@@ -18,7 +18,7 @@
 
 #include "EditorFixture.h"
 #include "GameScene.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
 #include "core/PropertyList.h"
 #include "editor/BotReport.h"

@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSRandom.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 #include "game/SpriteFileCache.h"
 
 std::string gridRows(std::initializer_list<std::string_view> rows) {
@@ -56,7 +56,7 @@ void RecordingScene::init() {
 void BoardTest::SetUp() {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    UserManager::unload();
+    Director::shutdown();
     Director::setBaseDataPath(std::string(QM_GAME_ROOT) + "/");
     Director::setFixedFrameTime(1.0f / 60.0f);
     KSResetRand();
@@ -67,9 +67,7 @@ void BoardTest::SetUp() {
 void BoardTest::TearDown() {
     board = nullptr;
     scene = nullptr;
-    KSDrainReleaseList();
-    UserManager::unload();
-    Director::setBaseDataPath("");
+    Director::shutdown();
 }
 
 std::string BoardTest::writeLevel(const LevelSpec& spec, const std::string& name) {

@@ -4,7 +4,7 @@
 
 #include "BoardFixture.h"
 #include "config.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 #include "game/Badball.h"
 #include "game/Bomb.h"
 #include "game/Freeze.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
 #include "core/KSPNG.h"
 #include "game/Board.h"

@@ -2,7 +2,7 @@
 
 #include "BoardFixture.h"
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 
 using BoardInput = BoardTest;
 

@@ -2,8 +2,8 @@
 
 #include "BoardFixture.h"
 #include "config.h"
-#include "core/Director.h"
-#include "core/UserManager.h"
+#include "app/Director.h"
+#include "app/UserManager.h"
 
 using BoardLevelEnd = BoardTest;
 

@@ -1,7 +1,7 @@
 // Lines, points, the cascade, locks, plates and money at the end of a move.
 
 #include "BoardFixture.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 
 using BoardMoves = BoardTest;
 

@@ -6,9 +6,9 @@
 #include "BaseScene.h"
 #include "PlayerProgress.h"
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSRandom.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 #include "game/Cell.h"
 
 void GameSceneTest::SetUp() {
@@ -21,7 +21,6 @@ void GameSceneTest::SetUp() {
     Director::setFixedFrameTime(1.0f / 60.0f);
     Director::startLoop();
     KSResetRand();
-    UserManager::unload();
     UserManager::addUser("pat");
     PlayerProgress::markTutorialSeen("basics");
 }
@@ -29,15 +28,9 @@ void GameSceneTest::SetUp() {
 void GameSceneTest::TearDown() {
     game = nullptr;
     board = nullptr;
-    BaseScene::releaseScenes();
-    Director::setScene(nullptr);
-    KSDrainReleaseList();
-    UserManager::unload();
     baseLevelsPath.clear();
     SEND_PLAYING_STAT = false;
-    Director::setDevMode(false);
     Director::shutdown();
-    KSDrainReleaseList();
 }
 
 std::string GameSceneTest::root() {

@@ -4,8 +4,8 @@
 
 #include "BaseScene.h"
 #include "config.h"
-#include "core/Director.h"
-#include "core/UserManager.h"
+#include "app/Director.h"
+#include "app/UserManager.h"
 #include "scene/AffineAnimation.h"
 
 void MainMenuTest::SetUp() {

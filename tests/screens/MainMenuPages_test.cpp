@@ -2,7 +2,7 @@
 
 #include "MainMenuFixture.h"
 
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 
 TEST_F(MainMenuTest, TheAchievementsAreLoadedAfreshForEachVisitAndEachPlayer) {
     UserManager::addUser("Ann");

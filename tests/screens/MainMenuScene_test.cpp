@@ -8,8 +8,8 @@
 #include "GameScene.h"
 #include "LogoScene.h"
 #include "SplashScene.h"
-#include "core/Director.h"
-#include "core/UserManager.h"
+#include "app/Director.h"
+#include "app/UserManager.h"
 
 namespace {
 void press(SDLKey sym) {

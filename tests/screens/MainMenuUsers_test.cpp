@@ -3,7 +3,7 @@
 #include "MainMenuFixture.h"
 
 #include "config.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 
 namespace {
 std::vector<std::string> names() {

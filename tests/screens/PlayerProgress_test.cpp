@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 #include "support/TestSupport.h"
 
 namespace {
 class Progress : public ::testing::Test {
 protected:
-    void SetUp() override { UserManager::unload(); }
-    void TearDown() override { UserManager::unload(); }
+    void SetUp() override { Director::shutdown(); }
+    void TearDown() override { Director::shutdown(); }
     UserFolderScope users;
 };
 } // namespace

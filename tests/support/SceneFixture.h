@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
 #include "core/KSObject.h"
-#include "scene/AffineAnimation.h"
 #include "scene/Scene.h"
 #include "support/TestSupport.h"
 
@@ -31,16 +30,10 @@ class SceneFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::shutdown();
-        AffineAnimation::clearCache();
         Director::setBaseDataPath(data.path() + "/");
         Director::setSize(KSMakeSize(1024, 768));
     }
-    void TearDown() override {
-        KSDrainReleaseList();
-        Director::shutdown();
-        AffineAnimation::clearCache();
-        KSDrainReleaseList();
-    }
+    void TearDown() override { Director::shutdown(); }
 
     // Writes a file under the fixture's data folder (parents made as needed).
     void write(const std::string& relative, const std::string& text) {

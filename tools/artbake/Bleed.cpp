@@ -15,7 +15,7 @@ void bleedTransparentEdges(Picture& picture) {
             weight[index(x, y)] = picture.at(x, y) >> 24;
         }
     }
-    const auto hasSource = [&](int x, int y) {
+    const auto has_source = [&](int x, int y) {
         for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -1; dx <= 1; ++dx) {
                 const int nx = x + dx;
@@ -29,7 +29,7 @@ void bleedTransparentEdges(Picture& picture) {
     };
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            if (weight[index(x, y)] == 0 && hasSource(x, y)) {
+            if (weight[index(x, y)] == 0 && has_source(x, y)) {
                 ring.push_back(index(x, y));
             }
         }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSObject.h"
 #include "core/KSPNG.h"
 #include "render/GraphicsDevice.h"

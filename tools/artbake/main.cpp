@@ -291,7 +291,7 @@ int board(const std::vector<std::string>& args) {
     }
     const int rows = static_cast<int>(map.size());
     const int columns = static_cast<int>(map[0].size());
-    const auto charAt = [&](std::size_t block, int x, int y) {
+    const auto char_at = [&](std::size_t block, int x, int y) {
         if (block >= blocks.size() || y >= static_cast<int>(blocks[block].size()) ||
             x >= static_cast<int>(blocks[block][static_cast<std::size_t>(y)].size())) {
             return '0';
@@ -301,7 +301,7 @@ int board(const std::vector<std::string>& args) {
     std::vector<bool> cells(static_cast<std::size_t>(columns * rows));
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < columns; ++x) {
-            cells[static_cast<std::size_t>(y * columns + x)] = charAt(0, x, y) != '0';
+            cells[static_cast<std::size_t>(y * columns + x)] = char_at(0, x, y) != '0';
         }
     }
     const auto load = [&](const std::string& name) -> std::optional<Picture> { return loadPicture(gfx + "/" + name); };
@@ -332,21 +332,21 @@ int board(const std::vector<std::string>& args) {
             }
         }
     }
-    const char* cellFiles[] = {"board/cell.png", "board/cell_plate1.png", "board/cell_plate2.png"};
+    const char* cell_files[] = {"board/cell.png", "board/cell_plate1.png", "board/cell_plate2.png"};
     for (int x = 0; x < columns; ++x) {
         for (int y = 0; y < rows; ++y) {
-            const char m = charAt(0, x, y);
+            const char m = char_at(0, x, y);
             if (m < '1' || m > '3') {
                 continue;
             }
-            const auto picture = load(cellFiles[m - '1']);
+            const auto picture = load(cell_files[m - '1']);
             if (!picture) {
-                return fail(std::string("missing ") + cellFiles[m - '1']);
+                return fail(std::string("missing ") + cell_files[m - '1']);
             }
             const int px = LEFT + (x + 1) * CELL;
             const int py = TOP + (y + 1) * CELL;
             drawOver(out, *picture, px, py);
-            const char b = charAt(1, x, y);
+            const char b = char_at(1, x, y);
             if (b != '0') {
                 const auto shadow = load("balls/shadow.png");
                 // A ball with several frames shows its first.
@@ -362,7 +362,7 @@ int board(const std::vector<std::string>& args) {
                 drawOver(out, *shadow, px, py);
                 drawOver(out, *ball, px, py);
             }
-            if (charAt(2, x, y) != '0') {
+            if (char_at(2, x, y) != '0') {
                 if (auto lock = load("board/lock.png")) {
                     drawOver(out, *lock, px, py);
                 }

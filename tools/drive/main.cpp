@@ -15,7 +15,7 @@
 #include <string>
 
 #include "Driver.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "qm.h"
 #include "render/GraphicsDevice.h"
 

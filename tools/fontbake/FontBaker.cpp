@@ -52,7 +52,7 @@ double KSAtlasCompensatedStart(int start, int size, int page_size) {
 std::string KSBakeFont(const FontRecipe& recipe, const std::string& xml_path, BakeSummary* summary) {
     std::vector<std::uint32_t> tabular = recipe.tabular;
     std::sort(tabular.begin(), tabular.end());
-    const auto isTabular = [&](std::uint32_t c) { return std::binary_search(tabular.begin(), tabular.end(), c); };
+    const auto is_tabular = [&](std::uint32_t c) { return std::binary_search(tabular.begin(), tabular.end(), c); };
 
     GlyphRasterizer raster;
     std::string error;
@@ -81,7 +81,7 @@ std::string KSBakeFont(const FontRecipe& recipe, const std::string& xml_path, Ba
     // Tabular characters (the digits of a score) must share one advance.
     std::map<int, std::string> tabular_advances;
     for (const GlyphImage& g : glyphs) {
-        if (isTabular(g.code)) {
+        if (is_tabular(g.code)) {
             tabular_advances[g.advance] += " " + hexCode(g.code);
         }
     }
@@ -100,11 +100,11 @@ std::string KSBakeFont(const FontRecipe& recipe, const std::string& xml_path, Ba
     std::vector<Pair> kernings;
     if (recipe.kerning && raster.hasKerning()) {
         for (const GlyphImage& a : glyphs) {
-            if (a.face != 0 || a.code == 0xFFFD || isTabular(a.code)) {
+            if (a.face != 0 || a.code == 0xFFFD || is_tabular(a.code)) {
                 continue;
             }
             for (const GlyphImage& b : glyphs) {
-                if (b.face != 0 || b.code == 0xFFFD || isTabular(b.code)) {
+                if (b.face != 0 || b.code == 0xFFFD || is_tabular(b.code)) {
                     continue;
                 }
                 int amount = raster.kerning(a.code, b.code);

@@ -24,7 +24,7 @@ double limit(AudioBuffer& audio, const LimiterParams& params, bool loop) {
     const long pad = loop ? window + secondsToFrames(params.release) + 1 : window;
     const long first = -pad, last = n + pad;
     const std::size_t count = static_cast<std::size_t>(last - first);
-    auto frameAt = [&](long i) -> long {
+    auto frame_at = [&](long i) -> long {
         if (loop)
             return ((i % n) + n) % n;
         return i >= 0 && i < n ? i : -1;
@@ -33,7 +33,7 @@ double limit(AudioBuffer& audio, const LimiterParams& params, bool loop) {
     // Needed gain per position: at most ceiling / |peak of the frame|.
     std::vector<double> need(count, 1.0);
     for (std::size_t p = 0; p < count; ++p) {
-        long f = frameAt(first + static_cast<long>(p));
+        long f = frame_at(first + static_cast<long>(p));
         if (f < 0)
             continue;
         double peak = 0.0;
@@ -47,24 +47,24 @@ double limit(AudioBuffer& audio, const LimiterParams& params, bool loop) {
     // 2. Release: r[p] = min(h[p], r[p−1] + recovery).
     // 3. Smoothing: g[p] = mean r[p−window+1 … p]. Each r in that mean is at most need[p], as each
     //    one's look-ahead covers p; so g[p] <= need[p] and the ceiling holds.
-    auto needAt = [&](std::size_t p) { return p < count ? need[p] : 1.0; };
+    auto need_at = [&](std::size_t p) { return p < count ? need[p] : 1.0; };
     std::vector<double> released(count, 1.0);
     std::deque<std::size_t> queue;
     const std::size_t w = static_cast<std::size_t>(window);
     for (std::size_t q = 0; q + 1 < w; ++q) {
-        while (!queue.empty() && needAt(queue.back()) >= needAt(q))
+        while (!queue.empty() && need_at(queue.back()) >= need_at(q))
             queue.pop_back();
         queue.push_back(q);
     }
     double r = 1.0;
     for (std::size_t p = 0; p < count; ++p) {
         std::size_t q = p + w - 1;
-        while (!queue.empty() && needAt(queue.back()) >= needAt(q))
+        while (!queue.empty() && need_at(queue.back()) >= need_at(q))
             queue.pop_back();
         queue.push_back(q);
         while (queue.front() < p)
             queue.pop_front();
-        r = std::min(needAt(queue.front()), r + recovery);
+        r = std::min(need_at(queue.front()), r + recovery);
         released[p] = r;
     }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
 #include "core/KSJson.h"
 #include "core/KSRandom.h"

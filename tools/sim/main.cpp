@@ -33,7 +33,7 @@
 
 #include "BotRun.h"
 #include "Simulator.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
 #include "game/Board.h"

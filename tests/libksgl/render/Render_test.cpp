@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Director.h"
+#include "core/KSContext.h"
 #include "render/Bitmap.h"
 #include "render/ImageData.h"
 #include "render/Texture.h"
@@ -219,8 +219,8 @@ TEST(Render, FrameStateAndCounters) {
 
 TEST(Render, ImagesAreCachedByFullPath) {
     TempDir dir;
-    Director::shutdown();
-    Director::setBaseDataPath(dir.path() + "/");
+    KSContext::reset();
+    KSContext::current().data().setBaseDataPath(dir.path() + "/");
     ASSERT_EQ(solid(4, 4, kWhite)->saveToFile(dir.file("a.png")), "");
     RenderFixture f(KSMakeSize(16, 16), 16, 16);
     auto first = f.render->loadImage("a.png");
@@ -236,7 +236,7 @@ TEST(Render, ImagesAreCachedByFullPath) {
     auto again = f.render->loadImage("a.png");
     EXPECT_NE(again, first);
     EXPECT_NE(again->texture(), first->texture());
-    Director::shutdown();
+    KSContext::reset();
 }
 
 TEST(Render, TexturesSurviveADumpAndRestore) {
@@ -255,8 +255,8 @@ TEST(Render, TexturesSurviveADumpAndRestore) {
 
 TEST(Render, AtlasDumpFilesReadBack) {
     TempDir dir;
-    Director::shutdown();
-    Director::setBaseDataPath(dir.path() + "/");
+    KSContext::reset();
+    KSContext::current().data().setBaseDataPath(dir.path() + "/");
     ASSERT_EQ(solid(6, 5, 0xFF102030u)->saveToFile(dir.file("one.png")), "");
     ASSERT_EQ(solid(3, 3, 0x80FFFFFFu)->saveToFile(dir.file("two.png")), "");
     RenderFixture f(KSMakeSize(16, 16), 16, 16);
@@ -285,7 +285,7 @@ TEST(Render, AtlasDumpFilesReadBack) {
         EXPECT_EQ(t, 0xFF102030u);
     }
     EXPECT_EQ(restored->texture()->allocatedBlocks().size(), 2u);
-    Director::shutdown();
+    KSContext::reset();
 }
 
 TEST(GraphicsDevice, UnchangedFramesNeedNoNewPicture) {

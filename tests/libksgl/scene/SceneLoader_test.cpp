@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/DirectorResources.h"
+#include "app/DirectorResources.h"
 #include "core/XMLElement.h"
+#include "scene/AffineAnimation.h"
 #include "scene/State.h"
 #include "support/SceneFixture.h"
 
@@ -132,7 +133,7 @@ TEST_F(SceneLoaderTest, EveryCreatedObjectCountsOneProgressStep) {
     bar->setName("bar");
     scene->addChild(bar);
     Director::setScene(scene);
-    Director::resources().sceneSizes().set("big.sg.xml", 50);
+    Director::progress().sceneSizes().set("big.sg.xml", 50);
     LogCapture log;
     auto target = DisplayObject::make();
     target->loadFromFile("big.sg.xml", "bar");
@@ -141,7 +142,7 @@ TEST_F(SceneLoaderTest, EveryCreatedObjectCountsOneProgressStep) {
     EXPECT_FLOAT_EQ(bar->values[39], 40.0f / 50.0f);
     EXPECT_FLOAT_EQ(bar->values[40], 1.0f);
     EXPECT_TRUE(log.contains("endProgress called big.sg.xml 50"));
-    EXPECT_EQ(Director::resources().sceneSizes().get("big.sg.xml").intValue(), 50);
+    EXPECT_EQ(Director::progress().sceneSizes().get("big.sg.xml").intValue(), 50);
 }
 
 TEST_F(SceneLoaderTest, ProgressNeverReachesTheEndEarlyAndRemembersTheNewSize) {
@@ -155,11 +156,11 @@ TEST_F(SceneLoaderTest, ProgressNeverReachesTheEndEarlyAndRemembersTheNewSize) {
     bar->setName("bar");
     scene->addChild(bar);
     Director::setScene(scene);
-    Director::resources().sceneSizes().set("grown.sg.xml", 50);
+    Director::progress().sceneSizes().set("grown.sg.xml", 50);
     DisplayObject::make()->loadFromFile("grown.sg.xml", "bar");
     EXPECT_FLOAT_EQ(bar->values[49], 50.0f / 51.0f);
     EXPECT_FLOAT_EQ(bar->values[99], 100.0f / 101.0f);
-    EXPECT_EQ(Director::resources().sceneSizes().get("grown.sg.xml").intValue(), 101);
+    EXPECT_EQ(Director::progress().sceneSizes().get("grown.sg.xml").intValue(), 101);
 }
 
 TEST_F(SceneLoaderTest, ProgressesDoNotNest) {
@@ -168,6 +169,6 @@ TEST_F(SceneLoaderTest, ProgressesDoNotNest) {
     LogCapture log;
     Director::endProgress();
     EXPECT_TRUE(log.contains("endProgress called first 0"));
-    EXPECT_TRUE(Director::resources().sceneSizes().contains("first"));
-    EXPECT_FALSE(Director::resources().sceneSizes().contains("second"));
+    EXPECT_TRUE(Director::progress().sceneSizes().contains("first"));
+    EXPECT_FALSE(Director::progress().sceneSizes().contains("second"));
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Director.h"
+#include "app/Director.h"
 #include "render/ImageData.h"
 #include "render/Render.h"
 #include "support/FontFixture.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Director.h"
-#include "core/DirectorResources.h"
+#include "app/Director.h"
+#include "app/DirectorResources.h"
 #include "render/GraphicsDevice.h"
 #include "render/Render.h"
 #include "support/FontFixture.h"

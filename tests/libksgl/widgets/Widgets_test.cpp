@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Director.h"
+#include "app/Director.h"
 #include "render/GraphicsDevice.h"
 #include "render/Render.h"
 #include "support/FontFixture.h"

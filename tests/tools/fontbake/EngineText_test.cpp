@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "BakedFont.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSPNG.h"
 #include "render/Render.h"
 #include "text/Font.h"

@@ -1,9 +1,9 @@
-#include "audio/DirectorAudio.h"
+#include "audio/Audio.h"
 
 #include <gtest/gtest.h>
 
 #include "audio/Sound.h"
-#include "core/Director.h"
+#include "app/Director.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -33,7 +33,7 @@ protected:
 } // namespace
 
 TEST_F(AudioTest, ASampleRequestedThriceInOneFramePlaysOnce) {
-    DirectorAudio& audio = Director::audio();
+    Audio& audio = Director::audio();
     audio.playSample("sfx/click.wav");
     audio.playSample("sfx/click.wav");
     audio.playSample("sfx/click.wav");

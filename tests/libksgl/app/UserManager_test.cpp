@@ -1,9 +1,9 @@
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "core/Director.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
 #include "support/TestSupport.h"
 
@@ -14,14 +14,10 @@ protected:
     void SetUp() override {
         Director::shutdown();
         Director::setAppName("Quillmoor");
-        UserManager::unload();
         folder = scope.folder().path() + "/Quillmoor";
         path = folder + "/users.xml";
     }
-    void TearDown() override {
-        UserManager::unload();
-        Director::shutdown();
-    }
+    void TearDown() override { Director::shutdown(); }
 
     void writeUsersFile(const std::string& text) {
         KSCreateDirectories(folder);

@@ -1,9 +1,9 @@
-#include "audio/DirectorAudio.h"
+#include "audio/Audio.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/Director.h"
+#include "core/DataFolder.h"
 #include "core/KSLog.h"
 
 KSSample::~KSSample() {
@@ -19,7 +19,9 @@ void KSSample::setSample(Mix_Chunk* new_chunk) {
     chunk = new_chunk;
 }
 
-DirectorAudio::~DirectorAudio() {
+Audio& Audio::current() { return KSContext::current().part<Audio>(); }
+
+Audio::~Audio() {
     if (with_audio) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -32,7 +34,7 @@ DirectorAudio::~DirectorAudio() {
     }
 }
 
-void DirectorAudio::open() {
+void Audio::open() {
     if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024) != 0) {
         KSLog("Mix_OpenAudio ERROR");
         with_audio = false;
@@ -42,11 +44,11 @@ void DirectorAudio::open() {
     Mix_AllocateChannels(16);
 }
 
-void DirectorAudio::playSample(const std::string& file_name) {
+void Audio::playSample(const std::string& file_name) {
     if (!with_audio) {
         return;
     }
-    std::string path = Director::getPath(file_name);
+    std::string path = KSDataPath(file_name);
     Ref<KSSample> sample;
     auto it = sample_cache.find(path);
     if (it != sample_cache.end()) {
@@ -66,7 +68,7 @@ void DirectorAudio::playSample(const std::string& file_name) {
     }
 }
 
-void DirectorAudio::playSamples() {
+void Audio::playSamples() {
     if (!with_audio) {
         return;
     }
@@ -78,7 +80,7 @@ void DirectorAudio::playSamples() {
     planned_samples.clear();
 }
 
-void DirectorAudio::playMusic(const std::string& file_name, bool /*loop*/) {
+void Audio::playMusic(const std::string& file_name, bool /*loop*/) {
     if (!with_audio) {
         return;
     }
@@ -97,7 +99,7 @@ void DirectorAudio::playMusic(const std::string& file_name, bool /*loop*/) {
     }
 }
 
-void DirectorAudio::stopMusic() {
+void Audio::stopMusic() {
     if (!with_audio) {
         return;
     }
@@ -108,14 +110,14 @@ void DirectorAudio::stopMusic() {
     }
 }
 
-void DirectorAudio::fadeOutMusicFor(float seconds) {
+void Audio::fadeOutMusicFor(float seconds) {
     if (!with_audio) {
         return;
     }
     Mix_FadeOutMusic(static_cast<int>(std::floor(seconds * 1000.0f)));
 }
 
-void DirectorAudio::muteSound(bool m) {
+void Audio::muteSound(bool m) {
     if (!with_audio) {
         return;
     }
@@ -136,24 +138,24 @@ void DirectorAudio::muteSound(bool m) {
     }
 }
 
-bool DirectorAudio::soundMuted() const { return !with_audio || Mix_Volume(-1, -1) == 0; }
+bool Audio::soundMuted() const { return !with_audio || Mix_Volume(-1, -1) == 0; }
 
-float DirectorAudio::masterVolume() const {
+float Audio::masterVolume() const {
     return with_audio ? static_cast<float>(Mix_Volume(-1, -1)) * 0.0078125f : master_volume;
 }
 
-void DirectorAudio::setMasterVolume(float volume) {
+void Audio::setMasterVolume(float volume) {
     master_volume = volume;
     if (with_audio) {
         Mix_Volume(-1, static_cast<int>(volume * 128.0f));
     }
 }
 
-float DirectorAudio::musicVolume() const {
+float Audio::musicVolume() const {
     return with_audio ? static_cast<float>(Mix_VolumeMusic(-1)) * 0.0078125f : music_volume;
 }
 
-void DirectorAudio::setMusicVolume(float volume) {
+void Audio::setMusicVolume(float volume) {
     music_volume = volume;
     if (with_audio) {
         Mix_VolumeMusic(static_cast<int>(volume * 128.0f));

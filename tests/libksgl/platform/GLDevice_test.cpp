@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "core/Director.h"
+#include "app/Director.h"
 #include "render/Bitmap.h"
 #include "render/ImageData.h"
 #include "render/Render.h"

@@ -1,8 +1,8 @@
-#include "core/DirectorResources.h"
+#include "core/DataFolder.h"
 
 #include <gtest/gtest.h>
 
-#include "core/Director.h"
+#include "core/KSContext.h"
 #include "core/KSFile.h"
 #include "support/TestSupport.h"
 
@@ -18,9 +18,9 @@ std::string table(const std::string& entries) {
 }
 } // namespace
 
-TEST(DirectorResources, GetPathPrefersTheLanguageFolder) {
+TEST(DataFolder, GetPathPrefersTheLanguageFolder) {
     TempDir dir;
-    DirectorResources resources;
+    DataFolder resources;
     resources.setBaseDataPath(dir.path() + "/");
     writeText(dir.file("data/gfx/logo.png"), "plain");
     writeText(dir.file("de/data/gfx/logo.png"), "german");
@@ -33,13 +33,14 @@ TEST(DirectorResources, GetPathPrefersTheLanguageFolder) {
     EXPECT_EQ(resources.getPath("data/gfx/logo.png"), dir.file("data/gfx/logo.png"));
 }
 
-TEST(DirectorResources, TranslateString) {
+
+TEST(DataFolder, TranslateString) {
     TempDir dir;
     writeText(dir.file("de.plist.xml"), table("<key>Play</key><string>Spielen</string>"
                                               "<key>Empty</key><string></string>"
                                               "<key>Welcome</key><string>Willkommen, %@!</string>"
                                               "<key>Count</key><integer>3</integer>"));
-    DirectorResources resources;
+    DataFolder resources;
     EXPECT_EQ(resources.translateString("Play"), "Play"); // no table selected
     resources.loadLocale("de", dir.file("de.plist.xml"));
     resources.setLocale("de");
@@ -61,12 +62,13 @@ TEST(DirectorResources, TranslateString) {
     }
 }
 
-TEST(DirectorResources, UnreadableTableIsNotStoredAndLeavesTextsUntranslated) {
+
+TEST(DataFolder, UnreadableTableIsNotStoredAndLeavesTextsUntranslated) {
     TempDir dir;
     writeText(dir.file("en.plist.xml"), table("<key>Play</key><string>Play!</string>"));
     writeText(dir.file("xx.plist.xml"), "<plist><dict><key>Play</key></dict>");
     writeText(dir.file("arr.plist.xml"), "<plist><array/></plist>");
-    DirectorResources resources;
+    DataFolder resources;
     resources.loadLocale("en", dir.file("en.plist.xml"));
     resources.loadLocale("xx", dir.file("xx.plist.xml"));
     resources.loadLocale("ar", dir.file("arr.plist.xml"));
@@ -80,73 +82,32 @@ TEST(DirectorResources, UnreadableTableIsNotStoredAndLeavesTextsUntranslated) {
     EXPECT_EQ(resources.translateString("Play"), "Play!");
 }
 
-TEST(DirectorResources, LoadingATableAgainReplacesIt) {
+
+TEST(DataFolder, LoadingATableAgainReplacesIt) {
     TempDir dir;
     writeText(dir.file("a.plist.xml"), table("<key>k</key><string>one</string>"));
     writeText(dir.file("b.plist.xml"), table("<key>k</key><string>two</string>"));
-    DirectorResources resources;
+    DataFolder resources;
     resources.loadLocale("en", dir.file("a.plist.xml"));
     resources.loadLocale("en", dir.file("b.plist.xml"));
     resources.setLocale("en");
     EXPECT_EQ(resources.translateString("k"), "two");
 }
 
-TEST(DirectorResources, UserFolderIsCreatedUnderTheDataHome) {
-    UserFolderScope scope;
-    ::setenv("XDG_DATA_HOME", (scope.folder().path() + "/nested/share").c_str(), 1);
-    DirectorResources resources;
-    resources.setAppName("Quillmoor Game", "Quillmoor");
-    EXPECT_EQ(resources.appName(), "Quillmoor Game");
-    EXPECT_EQ(resources.appDirName(), "Quillmoor");
-    LogCapture log;
-    std::string path = resources.getUserPath("users.xml");
-    std::string folder = scope.folder().path() + "/nested/share/Quillmoor";
-    EXPECT_EQ(path, folder + "/users.xml");
-    EXPECT_TRUE(KSIsDirectory(folder));
-    EXPECT_TRUE(log.contains("USER DIR IS: " + scope.folder().path() + "/nested/share"));
-    EXPECT_TRUE(log.contains("USER DIR WITH APPNAME IS: " + folder));
-    EXPECT_TRUE(log.contains("getUserPath returns " + path));
 
-    resources.setAppName("Solo");
-    EXPECT_EQ(resources.appName(), "Solo");
-    EXPECT_EQ(resources.appDirName(), "Solo");
-}
-
-TEST(DirectorResources, SceneSizesAreReadAndOnlyAnExistingFileIsRewritten) {
+TEST(DataFolder, TheRunningGameHasOneReachedByTheFreeFunctions) {
     TempDir dir;
-    DirectorResources resources;
-    resources.setBaseDataPath(dir.path() + "/");
-    EXPECT_TRUE(resources.sceneSizes().empty());
-    resources.sceneSizes().set("data/scenes/menu.sg.xml", 51);
-    resources.saveSceneSizes();
-    EXPECT_FALSE(KSFileExists(dir.file("data/scene_sizes.xml"))); // a missing file is not created
-
-    writeText(dir.file("data/scene_sizes.xml"), table("<key>data/scenes/game.sg.xml</key><integer>120</integer>"));
-    resources.setBaseDataPath(dir.path() + "/"); // reloads the sizes
-    EXPECT_EQ(resources.sceneSizes().get("data/scenes/game.sg.xml").intValue(), 120);
-    resources.sceneSizes().set("data/scenes/menu.sg.xml", 51);
-    LogCapture log;
-    resources.saveSceneSizes();
-    EXPECT_TRUE(log.contains("writing scene_sizes.xml"));
-    auto saved = PropertyList::readDictionary(dir.file("data/scene_sizes.xml"));
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->get("data/scenes/menu.sg.xml").intValue(), 51);
-    EXPECT_EQ(saved->get("data/scenes/game.sg.xml").intValue(), 120);
-}
-
-TEST(Director, ForwardsToItsResourcesAndStartsAfreshAfterShutdown) {
-    TempDir dir;
-    Director::shutdown();
-    Director::setBaseDataPath(dir.path() + "/");
-    Director::setSize(KSMakeSize(1024, 768));
-    Director::setDevMode(true);
-    EXPECT_EQ(Director::baseDataPath(), dir.path() + "/");
-    EXPECT_EQ(Director::size(), KSMakeSize(1024, 768));
-    EXPECT_TRUE(Director::devMode());
-    Director::shutdown();
-    EXPECT_EQ(Director::baseDataPath(), "");
-    EXPECT_EQ(Director::size(), KSMakeSize(800, 600));
-    EXPECT_FALSE(Director::devMode());
-    EXPECT_EQ(Director::appName(), "app");
-    EXPECT_FALSE(Director::currentLocaleName());
+    writeText(dir.file("data/a.txt"), "plain");
+    writeText(dir.file("de/data/a.txt"), "german");
+    writeText(dir.file("de.plist.xml"), table("<key>Play</key><string>Spielen</string>"));
+    KSContext::reset();
+    DataFolder& data = KSContext::current().data();
+    data.setBaseDataPath(dir.path() + "/");
+    data.loadLocale("de", dir.file("de.plist.xml"));
+    data.setLocale("de");
+    EXPECT_EQ(KSDataPath("data/a.txt"), dir.file("de/data/a.txt"));
+    EXPECT_EQ(KSTranslateString("Play"), "Spielen");
+    KSContext::reset(); // a new game starts with the plain folder and no tables
+    EXPECT_EQ(KSDataPath("data/a.txt"), "data/a.txt");
+    EXPECT_EQ(KSTranslateString("Play"), "Play");
 }

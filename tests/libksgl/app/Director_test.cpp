@@ -1,8 +1,14 @@
-#include "core/Director.h"
+#include "app/Director.h"
 
 #include <gtest/gtest.h>
 
+#include "app/UserManager.h"
+#include "platform/PlatformState.h"
+#include "render/GraphicsDevice.h"
 #include "render/Render.h"
+#include "scene/AffineAnimation.h"
+#include "scene/SceneLoader.h"
+#include "support/FontFixture.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -142,4 +148,51 @@ TEST_F(DirectorTest, FixedFrameTimeDrivesTheClock) {
     }
     EXPECT_FLOAT_EQ(scene->time(), 1.0f);
     EXPECT_FLOAT_EQ(Director::currentTime(), 1.0f);
+}
+
+TEST_F(DirectorTest, ShutdownForgetsTheWholeRunningGameAndTheNextUseStartsAfresh) {
+    UserFolderScope home;
+    const std::string users = home.folder().path() + "/app/users.xml";
+    KSCreateDirectories(home.folder().path() + "/app");
+    const std::string one = "<plist><dict><key>users</key><array><dict><key>name</key><string>Ann</string></dict>"
+                            "</array></dict></plist>";
+    const std::string two = "<plist><dict><key>users</key><array><dict><key>name</key><string>Ann</string></dict>"
+                            "<dict><key>name</key><string>Bob</string></dict></array></dict></plist>";
+    ASSERT_EQ(KSWriteFileAtomically(users, one), "");
+    write("a.anim.xml", R"(<anim><key t="0"/><key t="1" move_x="5"/></anim>)");
+    writeTestFont(*this);
+
+    // Something in every part of the running game.
+    Director::openOffscreenWindow(KSMakeSize(64, 48), false);
+    const Ref<AffineAnimation> animation = AffineAnimation::affineAnimationFromFile(dataPath("a.anim.xml"));
+    const Ref<Font> font = Director::getFont("fonts/test.xml");
+    SceneLoader::registerElement("custom", [] { return DisplayObject::make(); });
+    GraphicsDevice::setDefaultPacing(false);
+    Director::setFixedFrameTime(0.5f);
+    Director::setDevMode(true);
+    EXPECT_EQ(UserManager::count(), 1u);
+    ASSERT_EQ(KSWriteFileAtomically(users, two), ""); // profiles are read once per running game
+    EXPECT_EQ(UserManager::count(), 1u);
+    auto pending = std::make_shared<int>(3);
+    std::weak_ptr<int> pending_watch = pending;
+    KSReleaseLater(std::move(pending));
+    WeakRef<InputScene> old_scene = scene;
+    scene.reset();
+
+    Director::shutdown();
+
+    EXPECT_TRUE(old_scene.expired());
+    EXPECT_TRUE(pending_watch.expired());
+    EXPECT_EQ(Director::currentScene(), nullptr);
+    EXPECT_EQ(Director::render(), nullptr);
+    EXPECT_EQ(Director::device(), nullptr);
+    EXPECT_FALSE(Director::devMode());
+    EXPECT_EQ(PlatformState::current().clock.fixedFrameTime(), 0.0f);
+    EXPECT_TRUE(GraphicsDevice::createOffscreen(GraphicsDevice::Kind::Null, 4, 4)->isPacing());
+    EXPECT_NE(AffineAnimation::affineAnimationFromFile(dataPath("a.anim.xml")), animation);
+    Director::setBaseDataPath(data.path() + "/");
+    EXPECT_NE(Director::getFont("fonts/test.xml"), font);
+    EXPECT_FALSE(SceneLoader::isRegistered("custom"));
+    EXPECT_TRUE(SceneLoader::isRegistered("image")) << "the one-time initialisation registers the engine's kinds again";
+    EXPECT_EQ(UserManager::count(), 2u);
 }

@@ -1,4 +1,4 @@
-// The engine's kinds of display object, by the element name that makes them in scene-graph files.
+#include "app/ElementKinds.h"
 
 #include "audio/Sound.h"
 #include "effects/EffectElements.h"

@@ -1,9 +1,12 @@
 #pragma once
-// The engine's single process-wide controller: the window and its video mode, the renderer, the
-// current scene, the main loop with its frame timing, the translation of input into button codes and
-// scene coordinates, audio, data paths, string tables, fonts and loading progress. All operations are
-// class-level; the one-time initialisation runs before the first of them takes effect. The state lives
-// in one object, grouped by concern, that `shutdown` takes down so the next use starts afresh.
+// The engine's single process-wide controller, on top of every layer: the window and its video mode,
+// the renderer, the current scene, the main loop with its frame timing, the translation of input into
+// button codes and scene coordinates, audio, data paths, string tables, fonts and loading progress.
+// All operations are class-level; the one-time initialisation runs before the first of them takes
+// effect. The director composes the services of the layers below (the data folder of the core, the
+// renderer, the scene on screen and the loading progress of the scene layer, the fonts, the audio);
+// its own state and theirs live in the running game's context, which `shutdown` takes down so that
+// the next use starts afresh.
 
 #include <SDL.h>
 #include <cstdint>
@@ -14,84 +17,16 @@
 #include "core/KSGeometry.h"
 #include "core/KSLog.h"
 #include "core/KSObject.h"
+#include "platform/ButtonName.h"
+#include "scene/LoadingProgress.h"
 
-class DirectorAudio;
+class Audio;
 class DirectorResources;
 class DisplayObject;
 class Font;
 class GraphicsDevice;
 class Render;
 class Scene;
-
-// One code space for keys (SDL key symbols) and mouse buttons.
-enum ButtonName : int {
-    noButton = -1,
-    kbLeftMeta = 0,
-    kbRightMeta = 0,
-    kbRangeBegin = 1,
-    kbBackspace = 8,
-    kbTab = 9,
-    kbReturn = 13,
-    kbEscape = 27,
-    kbSpace = 32,
-    kb0 = 48, kb1, kb2, kb3, kb4, kb5, kb6, kb7, kb8, kb9,
-    kbA = 97,
-    kbD = 100,
-    kbQ = 113,
-    kbS = 115,
-    kbW = 119,
-    kbDelete = 127,
-    kbRangeEnd = 255,
-    kbNum = 255,
-    kbNumpad0 = 256, kbNumpad1, kbNumpad2, kbNumpad3, kbNumpad4, kbNumpad5, kbNumpad6, kbNumpad7, kbNumpad8,
-    kbNumpad9,
-    kbNumpadDivide = 267,
-    kbNumpadMultiply = 268,
-    kbNumpadSubtract = 269,
-    kbNumpadAdd = 270,
-    kbEnter = 271,
-    kbUp = 273,
-    kbDown = 274,
-    kbRight = 275,
-    kbLeft = 276,
-    kbInsert = 277,
-    kbHome = 278,
-    kbEnd = 279,
-    kbPageUp = 280,
-    kbPageDown = 281,
-    kbF1 = 282, kbF2, kbF3, kbF4, kbF5, kbF6, kbF7, kbF8, kbF9, kbF10, kbF11, kbF12,
-    kbRightShift = 303,
-    kbLeftShift = 304,
-    kbRightControl = 305,
-    kbLeftControl = 306,
-    kbRightAlt = 307,
-    kbLeftAlt = 308,
-    msRangeBegin = 256,
-    msLeft = 256,
-    msRight = 257,
-    msMiddle = 258,
-    msWheelUp = 259,
-    msWheelDown = 260,
-    msRangeEnd = 261,
-    msNum = 6,
-    gpRangeBegin = 262,
-    gpLeft = 262,
-    gpRight = 263,
-    gpUp = 264,
-    gpDown = 265,
-    gpButton0 = 266,
-    gpButton15 = 281,
-    gpRangeEnd = 281,
-    gpNum = 20,
-    numButtons = 281,
-};
-
-// A display object that shows loading progress (a progress bar).
-class KSProgressDisplay {
-public:
-    virtual ~KSProgressDisplay() = default;
-    virtual void setValue(float value) = 0;
-};
 
 class Director {
 public:
@@ -146,7 +81,7 @@ public:
     static void setMasterVolume(float volume);
     static float musicVolume();
     static void setMusicVolume(float volume);
-    static DirectorAudio& audio();
+    static Audio& audio();
 
     // Paths, names and string tables.
     static void setBaseDataPath(std::string_view path);
@@ -167,7 +102,7 @@ public:
     static std::string translateString(std::string_view text, const KSFormatArg& value);
     static DirectorResources& resources();
 
-    // Fonts, cached by file name for the process.
+    // Fonts, cached by file name for the running game.
     static Ref<Font> getFont(const std::string& file_name);
     static void clearFontCache();
 
@@ -177,11 +112,13 @@ public:
     static void startProgress(const std::string& progress_name, const std::string& scene_name);
     static void incrementProgress();
     static void endProgress();
+    static LoadingProgress& progress();
 
     // Input of one SDL event, as the main loop hands it on (for drivers that feed events themselves).
     static void handleEvent(const SDL_Event& event);
 
-    // Ends the director's life: the next operation runs the one-time initialisation again.
+    // Ends the running game: its whole state goes (every layer's caches, registries and services), and
+    // the next operation runs the one-time initialisation again.
     static void shutdown();
 };
 

@@ -1,27 +1,21 @@
-#include "core/UserManager.h"
+#include "app/UserManager.h"
 
 #include <ctime>
 #include <filesystem>
 #include <vector>
 
-#include "core/Director.h"
+#include "app/AppState.h"
+#include "app/Director.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
 #include "widgets/ItemList.h"
 
 namespace {
 
-struct Users {
-    bool loaded = false;
-    std::vector<PlistDictionaryRef> users;
-    std::string filename;
-    std::int32_t selected_idx = -1;
-};
+using Users = UserProfiles;
 
-Users& users() {
-    static Users state;
-    return state;
-}
+// The profiles of the running game (the one-time initialisation runs first).
+Users& users() { return AppState::current().users; }
 
 Users& loaded() {
     UserManager::loadUsers();

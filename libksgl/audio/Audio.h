@@ -1,13 +1,15 @@
 #pragma once
-// The director's audio: one music track at a time and short samples on 16 mixing channels (SDL_mixer).
-// Samples requested during a frame are started together at its end, each once. Without an audio
-// device every operation does nothing (volumes read back as the last values set).
+// The running game's audio: one music track at a time and short samples on 16 mixing channels
+// (SDL_mixer). Samples requested during a frame are started together at its end, each once. Without
+// an audio device every operation does nothing (volumes read back as the last values set). It is the
+// audio layer's part of the running game's context; the director opens the device once.
 
 #include <SDL_mixer.h>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/KSContext.h"
 #include "core/KSObject.h"
 
 // A loaded sample; frees its chunk when it goes.
@@ -22,17 +24,20 @@ private:
     Mix_Chunk* chunk = nullptr;
 };
 
-class DirectorAudio {
+class Audio : public KSContextPart {
 public:
-    DirectorAudio() = default;
-    ~DirectorAudio();
-    DirectorAudio(const DirectorAudio&) = delete;
-    DirectorAudio& operator=(const DirectorAudio&) = delete;
+    static constexpr int kRank = kFeatureRank;
+    // The running game's audio.
+    static Audio& current();
+
+    Audio() = default;
+    ~Audio() override;
 
     // Opens the audio device (44100 Hz, 16-bit stereo, 1024-sample buffer, 16 channels).
     void open();
     bool withAudio() const { return with_audio; }
 
+    // Plans the sample of a data file (through the data folder) for the end of the frame.
     void playSample(const std::string& file_name);
     void playSamples();
     std::size_t plannedSampleCount() const { return planned_samples.size(); }

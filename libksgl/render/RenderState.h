@@ -1,0 +1,31 @@
+#pragma once
+// The render layer's part of the running game's context: the graphics device the graphics-device
+// operations draw on, the window's device when the application made one, and the current renderer.
+
+#include <memory>
+
+#include "core/KSContext.h"
+#include "core/KSObject.h"
+
+class GraphicsDevice;
+class Render;
+
+class RenderState : public KSContextPart {
+public:
+    static constexpr int kRank = kRenderRank;
+    static RenderState& current();
+
+    // The renderer goes first, then the device it draws on.
+    ~RenderState() override;
+
+    // The device of the graphics-device operations (not owned; nullptr for none).
+    GraphicsDevice* device = nullptr;
+    // The device made for the window (or off screen) by the application, owned here.
+    std::unique_ptr<GraphicsDevice> owned_device;
+    // The renderer of the running game (made with the first window).
+    Ref<Render> render;
+    // The device layer's one-time start-up has run (Render::init).
+    bool device_layer_ready = false;
+    // Whether devices made from now on pace their presentation (GraphicsDevice::setDefaultPacing).
+    bool default_pacing = true;
+};
