@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "Simulator.h"
-#include "config.h"
 #include "app/Director.h"
+#include "config.h"
 #include "core/KSLog.h"
 #include "core/KSRandom.h"
 #include "game/Board.h"

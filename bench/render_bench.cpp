@@ -51,7 +51,8 @@ Ref<Bitmap> background() {
     auto bitmap = Bitmap::init_empty(KSMakeSize(1024, 768));
     for (int y = 0; y < 768; ++y) {
         for (int x = 0; x < 1024; ++x) {
-            bitmap->getPixels()[y * 1024 + x] = 0xFF000000u | static_cast<std::uint32_t>((x * 255 / 1023) << 16) |
+            bitmap->getPixels()[y * 1024 + x] = 0xFF000000u |
+                                                static_cast<std::uint32_t>((x * 255 / 1023) << 16) |
                                                 static_cast<std::uint32_t>((y * 255 / 767) << 8) | 0x60u;
         }
     }
@@ -68,7 +69,8 @@ double run(GraphicsDevice& device, double seconds, bool whole) {
         auto bg = render->loadBitmap(*background());
         auto cell = render->loadBitmap(*tile(56));
         Ref<ImageData> balls[7];
-        const std::uint32_t colours[7] = {0xD55E00, 0xE69F00, 0xF0E442, 0x009E73, 0x56B4E9, 0x0072B2, 0xCC79A7};
+        const std::uint32_t colours[7] = {0xD55E00, 0xE69F00, 0xF0E442, 0x009E73,
+                                          0x56B4E9, 0x0072B2, 0xCC79A7};
         for (int i = 0; i < 7; ++i) {
             balls[i] = render->loadBitmap(*disc(56, colours[i]));
         }
@@ -91,7 +93,8 @@ double run(GraphicsDevice& device, double seconds, bool whole) {
             for (int i = 0; i < 100; ++i) {
                 render->setImageData(balls[i % 7].get());
                 float shift = i == 0 ? static_cast<float>(frames % 56) : 0.0f;
-                render->drawRect(KSMakeRect(36.0f + (i % 17) * 56.0f + shift, 150.0f + (i / 17) * 56.0f, 56, 56));
+                render->drawRect(
+                    KSMakeRect(36.0f + (i % 17) * 56.0f + shift, 150.0f + (i / 17) * 56.0f, 56, 56));
             }
             render->setColor(KSMakeColor(0xFF3B2A1Eu));
             for (int i = 0; i < 40; ++i) {

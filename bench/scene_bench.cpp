@@ -27,8 +27,10 @@ int main(int argc, char** argv) {
     int objects = 0;
     std::vector<DisplayObject*> containers;
     for (int c = 0; c < 200; ++c) {
-        auto container = DisplayObject::makeWithRect(KSMakeRect(static_cast<float>(c % 20) * 50, static_cast<float>(c / 20) * 70, 50, 70));
-        container->addState(State::initWithRect(container->rect(), "a", KSMakeColor(0xFFFFFFFFu), true, true), "a");
+        auto container = DisplayObject::makeWithRect(
+            KSMakeRect(static_cast<float>(c % 20) * 50, static_cast<float>(c / 20) * 70, 50, 70));
+        container->addState(State::initWithRect(container->rect(), "a", KSMakeColor(0xFFFFFFFFu), true, true),
+                            "a");
         KSRect moved = container->rect();
         moved.origin.x += 10;
         container->addState(State::initWithRect(moved, "b", KSMakeColor(0x80FFFFFFu), true, true), "b");
@@ -42,7 +44,8 @@ int main(int argc, char** argv) {
             ++objects;
         }
         for (int i = 0; i < 3; ++i) {
-            auto sprite = DisplayObject::makeWithRect<Sprite>(KSMakeRect(20, static_cast<float>(i) * 20, 20, 20));
+            auto sprite =
+                DisplayObject::makeWithRect<Sprite>(KSMakeRect(20, static_cast<float>(i) * 20, 20, 20));
             auto animation = DisplayObject::make<Animation>();
             animation->setName("default");
             animation->setLoop(true);
@@ -67,7 +70,8 @@ int main(int argc, char** argv) {
         KSDrainReleaseList();
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%d objects: %.1f microseconds per frame (%d frames)\n", objects, seconds * 1e6 / frames, frames);
+    std::printf("%d objects: %.1f microseconds per frame (%d frames)\n", objects, seconds * 1e6 / frames,
+                frames);
     scene.reset();
     Director::shutdown();
     return 0;

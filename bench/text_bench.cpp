@@ -36,14 +36,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < iterations; ++i) {
         sink = sink + font->width(line);
     }
-    double width_ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    double width_ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     start = std::chrono::steady_clock::now();
     for (int i = 0; i < iterations; ++i) {
         text->frame(0.0f);
     }
-    double draw_ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    double draw_ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     std::printf("Font.width: %.1f ns per character\nText draw:  %.1f ns per character\n",
-                width_ns / iterations / static_cast<double>(line.size()), draw_ns / iterations / static_cast<double>(line.size()));
+                width_ns / iterations / static_cast<double>(line.size()),
+                draw_ns / iterations / static_cast<double>(line.size()));
     text.reset();
     font.reset();
     Director::shutdown();

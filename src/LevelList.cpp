@@ -1,7 +1,7 @@
 #include "LevelList.h"
 
-#include "config.h"
 #include "app/Director.h"
+#include "config.h"
 #include "core/PropertyList.h"
 
 namespace LevelList {

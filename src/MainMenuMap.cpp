@@ -10,9 +10,9 @@
 #include "LevelList.h"
 #include "PlayerProgress.h"
 #include "app/Director.h"
+#include "app/UserManager.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
-#include "app/UserManager.h"
 
 namespace {
 // A level position from its decimal text; none for anything else.

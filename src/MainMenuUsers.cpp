@@ -4,10 +4,10 @@
 #include "MainMenuScene.h"
 
 #include "PlayerProgress.h"
-#include "config.h"
 #include "app/Director.h"
-#include "core/KSLog.h"
 #include "app/UserManager.h"
+#include "config.h"
+#include "core/KSLog.h"
 #include "text/Font.h"
 #include "widgets/ItemList.h"
 #include "widgets/TextInput.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/KSLog.h"
 #include "app/UserManager.h"
+#include "core/KSLog.h"
 
 namespace {
 // A stored count read as an unsigned 32-bit number: negative values count as 0, larger ones are held

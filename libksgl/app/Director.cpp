@@ -43,7 +43,9 @@ void initialize() {
     scenes.font_source = [](const std::string& file_name) { return FontCache::current().get(file_name); };
 }
 
-AppState& state() { return AppState::current(); }
+AppState& state() {
+    return AppState::current();
+}
 
 // The lower layers' parts, reached after the one-time initialisation.
 SceneState& scenes() {
@@ -80,7 +82,9 @@ void setWindowIcon() {
 }
 
 // The scene on screen, held for the length of a call that may replace it.
-Ref<Scene> sceneOnScreen() { return SceneState::current().scene; }
+Ref<Scene> sceneOnScreen() {
+    return SceneState::current().scene;
+}
 
 // Key presses: the scene gets the key (and its character), then the director's shortcuts run.
 void handleKeyDown(const SDL_KeyboardEvent& event) {
@@ -161,9 +165,15 @@ AppState::~AppState() {
 
 // ---- sizes and window ----
 
-void Director::setSize(KSSize size) { scenes().size = size; }
-KSSize Director::size() { return scenes().size; }
-KSSize Director::windowSize() { return state().window.window_size; }
+void Director::setSize(KSSize size) {
+    scenes().size = size;
+}
+KSSize Director::size() {
+    return scenes().size;
+}
+KSSize Director::windowSize() {
+    return state().window.window_size;
+}
 
 KSSize Director::desktopSize() {
     const WindowState& w = state().window;
@@ -173,7 +183,9 @@ KSSize Director::desktopSize() {
     return w.desktop_size;
 }
 
-void Director::resizeWindow(KSSize size) { resizeWindow(size, false); }
+void Director::resizeWindow(KSSize size) {
+    resizeWindow(size, false);
+}
 
 void Director::resizeWindow(KSSize requested, bool fullscreen) {
     AppState& s = state();
@@ -237,9 +249,9 @@ void Director::openOffscreenWindow(KSSize window_size, bool draw) {
     d.device = nullptr;
     w.window_size = window_size;
     w.fullscreen = false;
-    d.owned_device = GraphicsDevice::createOffscreen(draw ? GraphicsDevice::Kind::Soft : GraphicsDevice::Kind::Null,
-                                                     static_cast<int>(window_size.width),
-                                                     static_cast<int>(window_size.height));
+    d.owned_device = GraphicsDevice::createOffscreen(
+        draw ? GraphicsDevice::Kind::Soft : GraphicsDevice::Kind::Null, static_cast<int>(window_size.width),
+        static_cast<int>(window_size.height));
     d.owned_device->setPacing(false);
     d.device = d.owned_device.get();
     d.render = Render::init(size(), w.window_size);
@@ -253,10 +265,16 @@ void Director::toggleFullscreen() {
     }
 }
 
-bool Director::fullscreen() { return state().window.fullscreen; }
+bool Director::fullscreen() {
+    return state().window.fullscreen;
+}
 
-const Ref<Render>& Director::render() { return display().render; }
-GraphicsDevice* Director::device() { return display().owned_device.get(); }
+const Ref<Render>& Director::render() {
+    return display().render;
+}
+GraphicsDevice* Director::device() {
+    return display().owned_device.get();
+}
 
 // ---- main loop ----
 
@@ -292,8 +310,12 @@ void Director::runIteration() {
     KSDrainReleaseList();
 }
 
-void Director::close() { state().running = false; }
-bool Director::running() { return state().running; }
+void Director::close() {
+    state().running = false;
+}
+bool Director::running() {
+    return state().running;
+}
 
 void Director::setScene(Ref<Scene> scene) {
     SceneState& s = scenes();
@@ -301,12 +323,22 @@ void Director::setScene(Ref<Scene> scene) {
     s.scene = std::move(scene);
 }
 
-Scene* Director::currentScene() { return scenes().scene.get(); }
-KSPoint Director::mousePosition() { return scenes().pointer; }
-float Director::currentTime() { return static_cast<float>(frameClock().ticks()) / 1000.0f; }
-void Director::setFixedFrameTime(float seconds) { frameClock().setFixedFrameTime(seconds); }
+Scene* Director::currentScene() {
+    return scenes().scene.get();
+}
+KSPoint Director::mousePosition() {
+    return scenes().pointer;
+}
+float Director::currentTime() {
+    return static_cast<float>(frameClock().ticks()) / 1000.0f;
+}
+void Director::setFixedFrameTime(float seconds) {
+    frameClock().setFixedFrameTime(seconds);
+}
 
-bool Director::devMode() { return state().dev_mode; }
+bool Director::devMode() {
+    return state().dev_mode;
+}
 
 void Director::setDevMode(bool on) {
     state().dev_mode = on;
@@ -364,42 +396,92 @@ Audio& Director::audio() {
     state();
     return Audio::current();
 }
-void Director::playMusic(const std::string& file_name, bool loop) { audio().playMusic(file_name, loop); }
-void Director::stopMusic() { audio().stopMusic(); }
-void Director::fadeOutMusicFor(float seconds) { audio().fadeOutMusicFor(seconds); }
-void Director::playSample(const std::string& file_name) { audio().playSample(file_name); }
-void Director::playSamples() { audio().playSamples(); }
-void Director::muteSound(bool mute) { audio().muteSound(mute); }
-bool Director::soundMuted() { return audio().soundMuted(); }
-float Director::masterVolume() { return audio().masterVolume(); }
-void Director::setMasterVolume(float volume) { audio().setMasterVolume(volume); }
-float Director::musicVolume() { return audio().musicVolume(); }
-void Director::setMusicVolume(float volume) { audio().setMusicVolume(volume); }
+void Director::playMusic(const std::string& file_name, bool loop) {
+    audio().playMusic(file_name, loop);
+}
+void Director::stopMusic() {
+    audio().stopMusic();
+}
+void Director::fadeOutMusicFor(float seconds) {
+    audio().fadeOutMusicFor(seconds);
+}
+void Director::playSample(const std::string& file_name) {
+    audio().playSample(file_name);
+}
+void Director::playSamples() {
+    audio().playSamples();
+}
+void Director::muteSound(bool mute) {
+    audio().muteSound(mute);
+}
+bool Director::soundMuted() {
+    return audio().soundMuted();
+}
+float Director::masterVolume() {
+    return audio().masterVolume();
+}
+void Director::setMasterVolume(float volume) {
+    audio().setMasterVolume(volume);
+}
+float Director::musicVolume() {
+    return audio().musicVolume();
+}
+void Director::setMusicVolume(float volume) {
+    audio().setMusicVolume(volume);
+}
 
 // ---- resources ----
 
-DirectorResources& Director::resources() { return state().resources; }
+DirectorResources& Director::resources() {
+    return state().resources;
+}
 
 void Director::setBaseDataPath(std::string_view path) {
     data().setBaseDataPath(path);
     scenes().progress.loadSceneSizes();
 }
-std::string Director::baseDataPath() { return data().baseDataPath(); }
-std::string Director::getPath(std::string_view relative) { return data().getPath(relative); }
-std::string Director::getUserPath(std::string_view name) { return resources().getUserPath(name); }
-std::string Director::applicationSupportDirectory() { return resources().applicationSupportDirectory(); }
-void Director::setAppName(std::string_view name) { resources().setAppName(name); }
+std::string Director::baseDataPath() {
+    return data().baseDataPath();
+}
+std::string Director::getPath(std::string_view relative) {
+    return data().getPath(relative);
+}
+std::string Director::getUserPath(std::string_view name) {
+    return resources().getUserPath(name);
+}
+std::string Director::applicationSupportDirectory() {
+    return resources().applicationSupportDirectory();
+}
+void Director::setAppName(std::string_view name) {
+    resources().setAppName(name);
+}
 void Director::setAppName(std::string_view name, std::string_view folder_name) {
     resources().setAppName(name, folder_name);
 }
-std::string Director::appName() { return resources().appName(); }
-std::string Director::appDirName() { return resources().appDirName(); }
-std::string Director::osUserName() { return DirectorResources::osUserName(); }
-void Director::openUrl(const std::string& address) { DirectorResources::openUrl(address); }
-void Director::loadLocale(std::string_view code, const std::string& path) { data().loadLocale(code, path); }
-void Director::setLocale(std::string_view code) { data().setLocale(code); }
-std::optional<std::string> Director::currentLocaleName() { return data().currentLocaleName(); }
-std::string Director::translateString(std::string_view text) { return data().translateString(text); }
+std::string Director::appName() {
+    return resources().appName();
+}
+std::string Director::appDirName() {
+    return resources().appDirName();
+}
+std::string Director::osUserName() {
+    return DirectorResources::osUserName();
+}
+void Director::openUrl(const std::string& address) {
+    DirectorResources::openUrl(address);
+}
+void Director::loadLocale(std::string_view code, const std::string& path) {
+    data().loadLocale(code, path);
+}
+void Director::setLocale(std::string_view code) {
+    data().setLocale(code);
+}
+std::optional<std::string> Director::currentLocaleName() {
+    return data().currentLocaleName();
+}
+std::string Director::translateString(std::string_view text) {
+    return data().translateString(text);
+}
 std::string Director::translateString(std::string_view text, const KSFormatArg& value) {
     return data().translateString(text, value);
 }
@@ -415,16 +497,28 @@ void Director::clearFontCache() {
 
 // ---- loading progress ----
 
-LoadingProgress& Director::progress() { return scenes().progress; }
-void Director::loadSceneSizes() { progress().loadSceneSizes(); }
-void Director::saveSceneSizes() { progress().saveSceneSizes(); }
+LoadingProgress& Director::progress() {
+    return scenes().progress;
+}
+void Director::loadSceneSizes() {
+    progress().loadSceneSizes();
+}
+void Director::saveSceneSizes() {
+    progress().saveSceneSizes();
+}
 void Director::startProgress(const std::string& progress_name, const std::string& scene_name) {
     progress().start(progress_name, scene_name);
 }
-void Director::incrementProgress() { progress().increment(); }
-void Director::endProgress() { progress().end(); }
+void Director::incrementProgress() {
+    progress().increment();
+}
+void Director::endProgress() {
+    progress().end();
+}
 
-void Director::shutdown() { KSContext::reset(); }
+void Director::shutdown() {
+    KSContext::reset();
+}
 
 // ---- coordinates and keys ----
 

@@ -19,14 +19,18 @@ std::string DirectorResources::getUserPath(std::string_view name) const {
     return path;
 }
 
-void DirectorResources::setAppName(std::string_view name) { setAppName(name, name); }
+void DirectorResources::setAppName(std::string_view name) {
+    setAppName(name, name);
+}
 
 void DirectorResources::setAppName(std::string_view name, std::string_view folder_name) {
     app_name = name;
     app_dir_name = folder_name;
 }
 
-std::string DirectorResources::osUserName() { return os::userName(); }
+std::string DirectorResources::osUserName() {
+    return os::userName();
+}
 
 void DirectorResources::openUrl(const std::string& address) {
     KSLog("openUrl: %s", address);

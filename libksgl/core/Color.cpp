@@ -19,18 +19,22 @@ Channel lerpChannel(Channel a, Channel b, float f) {
     return KSFractionChannel(fa + f * (fb - fa));
 }
 
-Channel multChannel(Channel a, Channel b) { return KSFractionChannel(KSChannelFraction(a) * KSChannelFraction(b)); }
+Channel multChannel(Channel a, Channel b) {
+    return KSFractionChannel(KSChannelFraction(a) * KSChannelFraction(b));
+}
 } // namespace
 
 Color KSLerpColor(Color ca, Color cb, float f) {
-    return Color{pack(lerpChannel(KSColorAlpha(ca), KSColorAlpha(cb), f), lerpChannel(KSColorRed(ca), KSColorRed(cb), f),
+    return Color{pack(lerpChannel(KSColorAlpha(ca), KSColorAlpha(cb), f),
+                      lerpChannel(KSColorRed(ca), KSColorRed(cb), f),
                       lerpChannel(KSColorGreen(ca), KSColorGreen(cb), f),
                       lerpChannel(KSColorBlue(ca), KSColorBlue(cb), f))};
 }
 
 Color KSMultColors(Color ca, Color cb) {
-    return Color{pack(multChannel(KSColorAlpha(ca), KSColorAlpha(cb)), multChannel(KSColorRed(ca), KSColorRed(cb)),
-                      multChannel(KSColorGreen(ca), KSColorGreen(cb)), multChannel(KSColorBlue(ca), KSColorBlue(cb)))};
+    return Color{
+        pack(multChannel(KSColorAlpha(ca), KSColorAlpha(cb)), multChannel(KSColorRed(ca), KSColorRed(cb)),
+             multChannel(KSColorGreen(ca), KSColorGreen(cb)), multChannel(KSColorBlue(ca), KSColorBlue(cb)))};
 }
 
 int from_hex(char c) {
@@ -50,7 +54,9 @@ Color KSMakeColorFromCString(std::string_view text) {
     if (text.size() < 6) {
         return Color{0xFFFFFFFFu};
     }
-    auto byte_at = [&](std::size_t i) { return static_cast<Channel>(from_hex(text[i]) * 16 + from_hex(text[i + 1])); };
+    auto byte_at = [&](std::size_t i) {
+        return static_cast<Channel>(from_hex(text[i]) * 16 + from_hex(text[i + 1]));
+    };
     Channel alpha = text.size() >= 8 ? byte_at(6) : Channel{255};
     return Color{pack(alpha, byte_at(0), byte_at(2), byte_at(4))};
 }

@@ -13,11 +13,21 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
-constexpr Color KSMakeColor(std::uint32_t rep) { return Color{rep}; }
-constexpr Channel KSColorAlpha(Color c) { return static_cast<Channel>(c.rep >> 24); }
-constexpr Channel KSColorRed(Color c) { return static_cast<Channel>(c.rep >> 16); }
-constexpr Channel KSColorGreen(Color c) { return static_cast<Channel>(c.rep >> 8); }
-constexpr Channel KSColorBlue(Color c) { return static_cast<Channel>(c.rep); }
+constexpr Color KSMakeColor(std::uint32_t rep) {
+    return Color{rep};
+}
+constexpr Channel KSColorAlpha(Color c) {
+    return static_cast<Channel>(c.rep >> 24);
+}
+constexpr Channel KSColorRed(Color c) {
+    return static_cast<Channel>(c.rep >> 16);
+}
+constexpr Channel KSColorGreen(Color c) {
+    return static_cast<Channel>(c.rep >> 8);
+}
+constexpr Channel KSColorBlue(Color c) {
+    return static_cast<Channel>(c.rep);
+}
 
 // The packed value with red and blue exchanged: in little-endian memory the bytes read R, G, B, A.
 constexpr std::uint32_t KSColorRGBA(Color c) {
@@ -33,7 +43,9 @@ void KSConvertARGB2RGBA(std::uint32_t* pixels, std::size_t count);
 // end colours.
 constexpr double KS_CHANNEL_TO_FRACTION = static_cast<double>(0.003921568859368563f);
 
-constexpr double KSChannelFraction(Channel c) { return static_cast<double>(c) * KS_CHANNEL_TO_FRACTION; }
+constexpr double KSChannelFraction(Channel c) {
+    return static_cast<double>(c) * KS_CHANNEL_TO_FRACTION;
+}
 
 // 255 above 1, otherwise v × 255 truncated towards zero, low 8 bits kept.
 constexpr Channel KSFractionChannel(double v) {

@@ -23,4 +23,6 @@ KSAssertHandler KSSetAssertHandler(KSAssertHandler next) {
     return previous;
 }
 
-void KSAssertFailed(const char* condition, const char* file, int line) { handler()(condition, file, line); }
+void KSAssertFailed(const char* condition, const char* file, int line) {
+    handler()(condition, file, line);
+}

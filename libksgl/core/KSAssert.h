@@ -18,7 +18,8 @@ KSAssertHandler KSSetAssertHandler(KSAssertHandler handler);
 void KSAssertFailed(const char* condition, const char* file, int line);
 
 #if defined(KS_ASSERTS)
-#define KS_ASSERT(condition) ((condition) ? static_cast<void>(0) : KSAssertFailed(#condition, __FILE__, __LINE__))
+#define KS_ASSERT(condition)                                                                                 \
+    ((condition) ? static_cast<void>(0) : KSAssertFailed(#condition, __FILE__, __LINE__))
 #else
 #define KS_ASSERT(condition) static_cast<void>(sizeof(condition))
 #endif

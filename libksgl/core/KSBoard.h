@@ -40,7 +40,8 @@ public:
     }
 
     bool contains(std::int32_t x, std::int32_t y) const {
-        return x >= 0 && y >= 0 && static_cast<std::uint32_t>(x) < width_ && static_cast<std::uint32_t>(y) < height_;
+        return x >= 0 && y >= 0 && static_cast<std::uint32_t>(x) < width_ &&
+               static_cast<std::uint32_t>(y) < height_;
     }
 
 private:

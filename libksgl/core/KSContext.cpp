@@ -14,7 +14,9 @@ void KSContext::reset() {
     }
 }
 
-KSContext::~KSContext() { teardown(); }
+KSContext::~KSContext() {
+    teardown();
+}
 
 std::size_t KSContext::nextSlot() {
     static std::size_t count = 0;

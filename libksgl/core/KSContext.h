@@ -99,6 +99,6 @@ private:
     };
     std::vector<std::shared_ptr<const void>> release_list;
     DataFolder data_;
-    std::vector<Owned> owned;         // in order of making
+    std::vector<Owned> owned;          // in order of making
     std::vector<KSContextPart*> slots; // by slot, for lookups on hot paths
 };

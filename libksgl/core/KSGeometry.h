@@ -27,18 +27,40 @@ struct KSRect {
 inline constexpr KSPoint KSZeroPoint{};
 inline constexpr KSRect KSZeroRect{};
 
-constexpr KSPoint KSMakePoint(float x, float y) { return {x, y}; }
-constexpr KSSize KSMakeSize(float w, float h) { return {w, h}; }
-constexpr KSRect KSMakeRect(float x, float y, float w, float h) { return {{x, y}, {w, h}}; }
+constexpr KSPoint KSMakePoint(float x, float y) {
+    return {x, y};
+}
+constexpr KSSize KSMakeSize(float w, float h) {
+    return {w, h};
+}
+constexpr KSRect KSMakeRect(float x, float y, float w, float h) {
+    return {{x, y}, {w, h}};
+}
 
-constexpr float KSMinX(const KSRect& r) { return r.origin.x; }
-constexpr float KSMinY(const KSRect& r) { return r.origin.y; }
-constexpr float KSMaxX(const KSRect& r) { return r.origin.x + r.size.width; }
-constexpr float KSMaxY(const KSRect& r) { return r.origin.y + r.size.height; }
-constexpr float KSMidX(const KSRect& r) { return r.origin.x + r.size.width * 0.5f; }
-constexpr float KSMidY(const KSRect& r) { return r.origin.y + r.size.height * 0.5f; }
-constexpr float KSWidth(const KSRect& r) { return r.size.width; }
-constexpr float KSHeight(const KSRect& r) { return r.size.height; }
+constexpr float KSMinX(const KSRect& r) {
+    return r.origin.x;
+}
+constexpr float KSMinY(const KSRect& r) {
+    return r.origin.y;
+}
+constexpr float KSMaxX(const KSRect& r) {
+    return r.origin.x + r.size.width;
+}
+constexpr float KSMaxY(const KSRect& r) {
+    return r.origin.y + r.size.height;
+}
+constexpr float KSMidX(const KSRect& r) {
+    return r.origin.x + r.size.width * 0.5f;
+}
+constexpr float KSMidY(const KSRect& r) {
+    return r.origin.y + r.size.height * 0.5f;
+}
+constexpr float KSWidth(const KSRect& r) {
+    return r.size.width;
+}
+constexpr float KSHeight(const KSRect& r) {
+    return r.size.height;
+}
 
 // All four edges count as inside.
 constexpr bool KSPointInRect(KSPoint p, const KSRect& r) {
@@ -47,7 +69,9 @@ constexpr bool KSPointInRect(KSPoint p, const KSRect& r) {
 }
 
 // Only a rectangle with both sides zero is empty.
-constexpr bool KSIsEmptyRect(const KSRect& r) { return r.size.width == 0.0f && r.size.height == 0.0f; }
+constexpr bool KSIsEmptyRect(const KSRect& r) {
+    return r.size.width == 0.0f && r.size.height == 0.0f;
+}
 
 // Rectangles that only touch along an edge do not intersect.
 constexpr bool KSIntersectsRect(const KSRect& a, const KSRect& b) {
@@ -55,7 +79,9 @@ constexpr bool KSIntersectsRect(const KSRect& a, const KSRect& b) {
              a.origin.y >= KSMaxY(b));
 }
 
-inline float KSLength(KSPoint v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+inline float KSLength(KSPoint v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 // The unit vector along v; the zero point for the zero vector.
 inline KSPoint KSNormalize(KSPoint v) {

@@ -27,7 +27,8 @@ std::string KSJsonString(std::string_view text) {
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+                std::snprintf(escape, sizeof escape, "\\u%04x",
+                              static_cast<unsigned>(static_cast<unsigned char>(c)));
                 out += escape;
             } else {
                 out += c;
@@ -87,8 +88,10 @@ std::string KSJson(const PlistValue& value) {
 }
 
 std::string KSJson(const KSRect& r) {
-    return "[" + KSJsonNumber(r.origin.x) + ", " + KSJsonNumber(r.origin.y) + ", " + KSJsonNumber(r.size.width) + ", " +
-           KSJsonNumber(r.size.height) + "]";
+    return "[" + KSJsonNumber(r.origin.x) + ", " + KSJsonNumber(r.origin.y) + ", " +
+           KSJsonNumber(r.size.width) + ", " + KSJsonNumber(r.size.height) + "]";
 }
 
-std::string KSJson(KSPoint p) { return "[" + KSJsonNumber(p.x) + ", " + KSJsonNumber(p.y) + "]"; }
+std::string KSJson(KSPoint p) {
+    return "[" + KSJsonNumber(p.x) + ", " + KSJsonNumber(p.y) + "]";
+}

@@ -84,7 +84,9 @@ double asReal(const KSFormatArg& a) {
     }
 }
 
-void defaultHook(std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); }
+void defaultHook(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
 
 KSLogHook& hook() {
     static KSLogHook current = defaultHook;
@@ -182,10 +184,14 @@ std::string KSFormatList(std::string_view format, std::initializer_list<KSFormat
         case 'x':
         case 'X':
         case 'o': {
-            std::uint64_t v = arg.kind == KSFormatArg::Kind::Unsigned || arg.kind == KSFormatArg::Kind::Character
-                                  ? arg.u
-                                  : static_cast<std::uint64_t>(asSigned(arg));
-            const char* length = conversion == 'u' ? PRIu64 : conversion == 'x' ? PRIx64 : conversion == 'X' ? PRIX64 : PRIo64;
+            std::uint64_t v =
+                arg.kind == KSFormatArg::Kind::Unsigned || arg.kind == KSFormatArg::Kind::Character
+                    ? arg.u
+                    : static_cast<std::uint64_t>(asSigned(arg));
+            const char* length = conversion == 'u'   ? PRIu64
+                                 : conversion == 'x' ? PRIx64
+                                 : conversion == 'X' ? PRIX64
+                                                     : PRIo64;
             out += cformat(spec + length, v);
             break;
         }
@@ -194,7 +200,8 @@ std::string KSFormatList(std::string_view format, std::initializer_list<KSFormat
             if (arg.kind == KSFormatArg::Kind::Text) {
                 text = arg.text.substr(0, 1);
             } else {
-                std::uint64_t cp = arg.kind == KSFormatArg::Kind::Signed ? static_cast<std::uint64_t>(arg.i) : arg.u;
+                std::uint64_t cp =
+                    arg.kind == KSFormatArg::Kind::Signed ? static_cast<std::uint64_t>(arg.i) : arg.u;
                 if (cp != 0) {
                     KSAppendUtf8(text, cp);
                 }
@@ -210,7 +217,9 @@ std::string KSFormatList(std::string_view format, std::initializer_list<KSFormat
     return out;
 }
 
-void KSSetLogHook(KSLogHook new_hook) { hook() = new_hook ? std::move(new_hook) : KSLogHook(defaultHook); }
+void KSSetLogHook(KSLogHook new_hook) {
+    hook() = new_hook ? std::move(new_hook) : KSLogHook(defaultHook);
+}
 
 void KSLogLine(std::string message) {
     if (message.empty() || message.back() != '\n') {

@@ -22,12 +22,12 @@ public:
     enum class Kind { Signed, Unsigned, Real, Text, Character };
 
     template <class T>
-        requires(std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, char>)
-    KSFormatArg(T v) : kind(Kind::Signed), i(v) {}
+    requires(std::is_integral_v<T>&& std::is_signed_v<T> && !std::is_same_v<T, char>) KSFormatArg(T v)
+        : kind(Kind::Signed), i(v) {}
     template <class T>
-        requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool> &&
-                 !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>)
-    KSFormatArg(T v) : kind(Kind::Unsigned), u(v) {}
+    requires(std::is_integral_v<T>&& std::is_unsigned_v<T> && !std::is_same_v<T, bool> &&
+             !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>) KSFormatArg(T v)
+        : kind(Kind::Unsigned), u(v) {}
     KSFormatArg(bool v) : kind(Kind::Signed), i(v ? 1 : 0) {}
     KSFormatArg(char v) : kind(Kind::Character), u(static_cast<unsigned char>(v)) {}
     KSFormatArg(char16_t v) : kind(Kind::Character), u(v) {}
@@ -40,16 +40,18 @@ public:
     KSFormatArg(std::nullptr_t) : kind(Kind::Text), text("(null)") {}
     // Anything with a text of its own: a member description() or a free KSDescription found by lookup.
     template <class T>
-        requires requires(const T& t) { t.description(); }
+    requires requires(const T& t) { t.description(); }
     KSFormatArg(const T& v) : kind(Kind::Text), text(v.description()) {}
     template <class T>
-        requires(!requires(const T& t) { t.description(); } && requires(const T& t) { KSDescription(t); })
-    KSFormatArg(const T& v) : kind(Kind::Text), text(KSDescription(v)) {}
+    requires(
+        !requires(const T& t) { t.description(); } && requires(const T& t) { KSDescription(t); })
+        KSFormatArg(const T& v)
+        : kind(Kind::Text), text(KSDescription(v)) {}
     template <class T>
-        requires requires(const T& t) { t.description(); }
+    requires requires(const T& t) { t.description(); }
     KSFormatArg(const std::shared_ptr<T>& p) : kind(Kind::Text), text(p ? p->description() : "(null)") {}
     template <class T>
-        requires requires(const T& t) { t.description(); }
+    requires requires(const T& t) { t.description(); }
     KSFormatArg(T* p) : kind(Kind::Text), text(p ? p->description() : "(null)") {}
 
     Kind kind;

@@ -13,7 +13,8 @@ std::string KSObject::description() const {
     std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
     const char* mangled = typeid(*this).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                std::free);
     return std::string("<") + (status == 0 && name ? name.get() : mangled) + " " + address + ">";
 }
 
@@ -23,6 +24,10 @@ void KSReleaseLater(std::shared_ptr<const void> ref) {
     }
 }
 
-std::size_t KSDrainReleaseList() { return KSContext::current().drainReleases(); }
+std::size_t KSDrainReleaseList() {
+    return KSContext::current().drainReleases();
+}
 
-std::size_t KSPendingReleaseCount() { return KSContext::current().pendingReleases(); }
+std::size_t KSPendingReleaseCount() {
+    return KSContext::current().pendingReleases();
+}

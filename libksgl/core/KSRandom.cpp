@@ -9,6 +9,10 @@ int KSRand() {
     return static_cast<int>((rand_state / 65536u) % 32768u);
 }
 
-void KSResetRand() { rand_state = 1; }
+void KSResetRand() {
+    rand_state = 1;
+}
 
-std::uint32_t KSRandState() { return rand_state; }
+std::uint32_t KSRandState() {
+    return rand_state;
+}

@@ -54,8 +54,8 @@ void GLDevice::createGLTexture(GLTexture& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     std::vector<std::uint32_t> clear(static_cast<std::size_t>(texture.size) * texture.size, 0u);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(texture.size), static_cast<GLsizei>(texture.size), 0,
-                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, clear.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(texture.size),
+                 static_cast<GLsizei>(texture.size), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, clear.data());
 }
 
 bool GLDevice::resetDevice() {
@@ -133,13 +133,14 @@ void GLDevice::downloadTexels(D3DTexture texture, std::uint32_t* data, std::uint
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, all.data());
     for (std::uint32_t y = top; y < bottom; ++y) {
-        std::memcpy(data, &all[static_cast<std::size_t>(y) * t.size + left], static_cast<std::size_t>(right - left) * 4);
+        std::memcpy(data, &all[static_cast<std::size_t>(y) * t.size + left],
+                    static_cast<std::size_t>(right - left) * 4);
         data += right - left;
     }
 }
 
-void GLDevice::uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left, std::uint32_t top,
-                            std::uint32_t right, std::uint32_t bottom) {
+void GLDevice::uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left,
+                            std::uint32_t top, std::uint32_t right, std::uint32_t bottom) {
     auto found = textures.find(texture);
     KS_ASSERT(found != textures.end() && "uploadTexels: writeTexels checks the handle first");
     if (found == textures.end()) {
@@ -175,8 +176,8 @@ void GLDevice::renderQuads(const DeviceQuad* quads, std::size_t count) {
                 bound = it->second.name;
             }
         }
-        glColor4ub(static_cast<GLubyte>(q.argb >> 16), static_cast<GLubyte>(q.argb >> 8), static_cast<GLubyte>(q.argb),
-                   static_cast<GLubyte>(q.argb >> 24));
+        glColor4ub(static_cast<GLubyte>(q.argb >> 16), static_cast<GLubyte>(q.argb >> 8),
+                   static_cast<GLubyte>(q.argb), static_cast<GLubyte>(q.argb >> 24));
         glBegin(GL_TRIANGLE_FAN);
         for (int c = 0; c < 4; ++c) {
             glTexCoord2f(q.u[c], q.v[c]);
@@ -189,7 +190,9 @@ void GLDevice::renderQuads(const DeviceQuad* quads, std::size_t count) {
     }
 }
 
-void GLDevice::present() { SDL_GL_SwapBuffers(); }
+void GLDevice::present() {
+    SDL_GL_SwapBuffers();
+}
 
 bool GLDevice::readFrame(std::vector<std::uint32_t>& pixels, int& width, int& height) {
     if (surface == nullptr) {
@@ -197,7 +200,8 @@ bool GLDevice::readFrame(std::vector<std::uint32_t>& pixels, int& width, int& he
     }
     width = static_cast<int>(backBufferWidth());
     height = static_cast<int>(backBufferHeight());
-    std::vector<std::uint32_t> upside_down(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<std::uint32_t> upside_down(static_cast<std::size_t>(width) *
+                                           static_cast<std::size_t>(height));
     // The back buffer still holds the frame just presented (the front buffer of a window cannot be read
     // back everywhere, Xvfb among them).
     glReadBuffer(GL_BACK);

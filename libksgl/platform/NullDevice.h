@@ -17,8 +17,8 @@ protected:
     D3DTexture makeTexture(std::uint32_t size) override;
     void destroyTexture(D3DTexture texture) override { texture_sizes.erase(texture); }
     std::uint32_t textureSize(D3DTexture texture) const override;
-    void downloadTexels(D3DTexture, std::uint32_t* data, std::uint32_t left, std::uint32_t top, std::uint32_t right,
-                        std::uint32_t bottom) override;
+    void downloadTexels(D3DTexture, std::uint32_t* data, std::uint32_t left, std::uint32_t top,
+                        std::uint32_t right, std::uint32_t bottom) override;
     void uploadTexels(D3DTexture, const std::uint32_t*, std::uint32_t, std::uint32_t, std::uint32_t,
                       std::uint32_t) override {}
     void renderQuads(const DeviceQuad*, std::size_t) override {}

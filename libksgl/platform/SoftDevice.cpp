@@ -24,7 +24,8 @@ inline std::uint32_t lerpPixel(std::uint32_t a, std::uint32_t b, std::uint32_t w
 }
 
 inline std::uint32_t modulate(std::uint32_t texel, std::uint32_t argb) {
-    return (mul255(texel >> 24, argb >> 24) << 24) | (mul255((texel >> 16) & 0xFF, (argb >> 16) & 0xFF) << 16) |
+    return (mul255(texel >> 24, argb >> 24) << 24) |
+           (mul255((texel >> 16) & 0xFF, (argb >> 16) & 0xFF) << 16) |
            (mul255((texel >> 8) & 0xFF, (argb >> 8) & 0xFF) << 8) | mul255(texel & 0xFF, argb & 0xFF);
 }
 
@@ -60,7 +61,8 @@ inline std::uint32_t bilinearSSE(const std::uint32_t* row0, const std::uint32_t*
         _mm_add_epi16(_mm_mullo_epi16(bottom, iwxs), _mm_mullo_epi16(_mm_srli_si128(bottom, 8), wxs)), 8);
     const __m128i wys = _mm_set1_epi16(static_cast<short>(wy));
     const __m128i iwys = _mm_set1_epi16(static_cast<short>(256 - wy));
-    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top_h, iwys), _mm_mullo_epi16(bottom_h, wys)), 8);
+    const __m128i mixed =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top_h, iwys), _mm_mullo_epi16(bottom_h, wys)), 8);
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
 }
 
@@ -142,8 +144,8 @@ std::uint32_t SoftDevice::textureSize(D3DTexture texture) const {
     return t ? t->size : 0;
 }
 
-void SoftDevice::downloadTexels(D3DTexture texture, std::uint32_t* data, std::uint32_t left, std::uint32_t top,
-                                std::uint32_t right, std::uint32_t bottom) {
+void SoftDevice::downloadTexels(D3DTexture texture, std::uint32_t* data, std::uint32_t left,
+                                std::uint32_t top, std::uint32_t right, std::uint32_t bottom) {
     const SoftTexture* found = findTexture(texture);
     KS_ASSERT(found != nullptr && "downloadTexels: readTexels checks the handle first");
     if (found == nullptr) {
@@ -151,20 +153,22 @@ void SoftDevice::downloadTexels(D3DTexture texture, std::uint32_t* data, std::ui
     }
     const SoftTexture& t = *found;
     for (std::uint32_t y = top; y < bottom; ++y) {
-        std::memcpy(data, &t.texels[static_cast<std::size_t>(y) * t.size + left], static_cast<std::size_t>(right - left) * 4);
+        std::memcpy(data, &t.texels[static_cast<std::size_t>(y) * t.size + left],
+                    static_cast<std::size_t>(right - left) * 4);
         data += right - left;
     }
 }
 
-void SoftDevice::uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left, std::uint32_t top,
-                              std::uint32_t right, std::uint32_t bottom) {
+void SoftDevice::uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left,
+                              std::uint32_t top, std::uint32_t right, std::uint32_t bottom) {
     KS_ASSERT(findTexture(texture) != nullptr && "uploadTexels: writeTexels checks the handle first");
     if (findTexture(texture) == nullptr) {
         return;
     }
     SoftTexture& t = textures[texture - 1];
     for (std::uint32_t y = top; y < bottom; ++y) {
-        std::memcpy(&t.texels[static_cast<std::size_t>(y) * t.size + left], data, static_cast<std::size_t>(right - left) * 4);
+        std::memcpy(&t.texels[static_cast<std::size_t>(y) * t.size + left], data,
+                    static_cast<std::size_t>(right - left) * 4);
         data += right - left;
     }
 }
@@ -181,7 +185,9 @@ SoftDevice::PixelBox SoftDevice::bounds(const DeviceQuad& q) const {
     const float max_x = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
     const float min_y = std::min({q.y[0], q.y[1], q.y[2], q.y[3]});
     const float max_y = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
-    auto limit = [](float v, int hi) { return static_cast<int>(std::clamp(v, -1.0f, static_cast<float>(hi + 1))); };
+    auto limit = [](float v, int hi) {
+        return static_cast<int>(std::clamp(v, -1.0f, static_cast<float>(hi + 1)));
+    };
     return {limit(std::floor(min_x), frame_width), limit(std::floor(min_y), frame_height),
             limit(std::ceil(max_x), frame_width), limit(std::ceil(max_y), frame_height)};
 }
@@ -206,7 +212,8 @@ void SoftDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::ve
             for (std::size_t i = 0; i < dirty.size(); ++i) {
                 const PixelBox& d = dirty[i];
                 if (box.x0 <= d.x1 + 1 && d.x0 <= box.x1 + 1 && box.y0 <= d.y1 + 1 && d.y0 <= box.y1 + 1) {
-                    box = {std::min(box.x0, d.x0), std::min(box.y0, d.y0), std::max(box.x1, d.x1), std::max(box.y1, d.y1)};
+                    box = {std::min(box.x0, d.x0), std::min(box.y0, d.y0), std::max(box.x1, d.x1),
+                           std::max(box.y1, d.y1)};
                     dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(i));
                     merged = true;
                     break;
@@ -221,7 +228,9 @@ void SoftDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::ve
             add(bounds(before[i]));
         } else if (i >= before.size()) {
             add(bounds(now[i]));
-        } else if (std::memcmp(&now[i], &before[i], sizeof(DeviceQuad)) != 0) { // NOLINT(bugprone-suspicious-memory-comparison): equal bits are the same quad; a quad whose bits differ is redrawn
+        } else if (std::memcmp(&now[i], &before[i], sizeof(DeviceQuad)) !=
+                   0) { // NOLINT(bugprone-suspicious-memory-comparison): equal bits are the same quad; a quad
+                        // whose bits differ is redrawn
             add(bounds(now[i]));
             add(bounds(before[i]));
         }
@@ -267,8 +276,9 @@ struct QuadRaster {
 };
 
 // Sets up the raster of a quad within `clip`; false when it covers no pixel.
-bool prepareQuad(const DeviceQuad& q, const std::uint32_t* texels, std::uint32_t texture_size, int frame_width,
-                 int frame_height, int clip_x0, int clip_y0, int clip_x1, int clip_y1, QuadRaster& r) {
+bool prepareQuad(const DeviceQuad& q, const std::uint32_t* texels, std::uint32_t texture_size,
+                 int frame_width, int frame_height, int clip_x0, int clip_y0, int clip_x1, int clip_y1,
+                 QuadRaster& r) {
     r.argb = q.argb;
     const float ex = q.x[1] - q.x[0], ey = q.y[1] - q.y[0];
     const float fx = q.x[3] - q.x[0], fy = q.y[3] - q.y[0];
@@ -369,7 +379,8 @@ void drawTexturedSpan(const QuadRaster& r, std::uint32_t* out, int j, int first,
     const std::int64_t u_last = u + du * (last - first);
     const std::int64_t v_last = v + dv * (last - first);
     const bool inside = std::min(u, u_last) >= 0 && std::min(v, v_last) >= 0 &&
-                        (std::max(u, u_last) >> 16) < r.last_texel && (std::max(v, v_last) >> 16) < r.last_texel;
+                        (std::max(u, u_last) >> 16) < r.last_texel &&
+                        (std::max(v, v_last) >> 16) < r.last_texel;
     if (inside && dv == 0) {
         // The common case: a row of texels across the span, no clamping, one pair of texel rows.
         const std::uint32_t wy = static_cast<std::uint32_t>((v >> 8) & 0xFF);
@@ -462,8 +473,10 @@ void SoftDevice::present() {
     const bool same_layout = format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u &&
                              format->Gmask == 0x0000FF00u && format->Bmask == 0x000000FFu;
     for (int y = 0; y < height; ++y) {
-        const std::uint32_t* source = &frame[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame_width)];
-        auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        const std::uint32_t* source =
+            &frame[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame_width)];
+        auto* row =
+            static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
         if (same_layout) {
             std::memcpy(row, source, static_cast<std::size_t>(width) * 4);
             continue;
@@ -471,7 +484,8 @@ void SoftDevice::present() {
         for (int x = 0; x < width; ++x) {
             Uint32 pixel = SDL_MapRGB(surface->format, static_cast<Uint8>(source[x] >> 16),
                                       static_cast<Uint8>(source[x] >> 8), static_cast<Uint8>(source[x]));
-            std::memcpy(row + static_cast<std::ptrdiff_t>(x) * format->BytesPerPixel, &pixel, format->BytesPerPixel);
+            std::memcpy(row + static_cast<std::ptrdiff_t>(x) * format->BytesPerPixel, &pixel,
+                        format->BytesPerPixel);
         }
     }
     if (SDL_MUSTLOCK(surface)) {

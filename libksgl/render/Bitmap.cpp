@@ -9,10 +9,12 @@
 namespace {
 // Larger pictures than this are refused (no device holds them).
 constexpr int kMaxEdge = 16384;
-constexpr Uint32 kAlphaMask = 0xFF000000u, kRedMask = 0x00FF0000u, kGreenMask = 0x0000FF00u, kBlueMask = 0x000000FFu;
+constexpr Uint32 kAlphaMask = 0xFF000000u, kRedMask = 0x00FF0000u, kGreenMask = 0x0000FF00u,
+                 kBlueMask = 0x000000FFu;
 
 SDL_Surface* makeSurface(int width, int height) {
-    return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, kRedMask, kGreenMask, kBlueMask, kAlphaMask);
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, kRedMask, kGreenMask, kBlueMask,
+                                kAlphaMask);
 }
 } // namespace
 
@@ -22,7 +24,9 @@ Bitmap::~Bitmap() {
     }
 }
 
-Ref<Bitmap> Bitmap::init() { return KSMake<Bitmap>(); }
+Ref<Bitmap> Bitmap::init() {
+    return KSMake<Bitmap>();
+}
 
 Ref<Bitmap> Bitmap::init_empty(KSSize size) {
     auto bitmap = KSMake<Bitmap>();
@@ -44,8 +48,8 @@ Ref<Bitmap> Bitmap::initFromData(std::uint32_t* pixels, KSSize size) {
     int width = static_cast<int>(size.width);
     int height = static_cast<int>(size.height);
     if (pixels != nullptr && width > 0 && height > 0) {
-        bitmap->tx_image = SDL_CreateRGBSurfaceFrom(pixels, width, height, 32, width * 4, 0x000000FFu, 0x0000FF00u,
-                                                    0x00FF0000u, 0xFF000000u);
+        bitmap->tx_image = SDL_CreateRGBSurfaceFrom(pixels, width, height, 32, width * 4, 0x000000FFu,
+                                                    0x0000FF00u, 0x00FF0000u, 0xFF000000u);
     }
     return bitmap;
 }
@@ -85,7 +89,8 @@ std::uint32_t* Bitmap::getPixels() const {
 
 Color Bitmap::getPixel(std::uint32_t x, std::uint32_t y) const {
     // Rows are read `width` pixels apart: the surfaces made here have no padding (32-bit pixels).
-    auto index = static_cast<std::size_t>(static_cast<float>(y) * static_cast<float>(width()) + static_cast<float>(x));
+    auto index =
+        static_cast<std::size_t>(static_cast<float>(y) * static_cast<float>(width()) + static_cast<float>(x));
     return Color{getPixels()[index]};
 }
 
@@ -101,7 +106,8 @@ std::string Bitmap::saveToFile(const std::string& path) const {
         for (int x = 0; x < width; ++x) {
             Uint8 r, g, b, a;
             SDL_GetRGBA(row[x], tx_image->format, &r, &g, &b, &a);
-            argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+            argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(x)] =
                 (std::uint32_t{a} << 24) | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
         }
     }

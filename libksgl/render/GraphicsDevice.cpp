@@ -6,7 +6,9 @@
 
 #include "render/RenderState.h"
 
-KSMatrix KSIdentityMatrix() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+KSMatrix KSIdentityMatrix() {
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
 
 KSMatrix KSMultiplyMatrices(const KSMatrix& a, const KSMatrix& b) {
     KSMatrix out{};
@@ -22,7 +24,9 @@ KSMatrix KSMultiplyMatrices(const KSMatrix& a, const KSMatrix& b) {
     return out;
 }
 
-void GraphicsDevice::setDefaultPacing(bool on) { RenderState::current().default_pacing = on; }
+void GraphicsDevice::setDefaultPacing(bool on) {
+    RenderState::current().default_pacing = on;
+}
 
 GraphicsDevice::GraphicsDevice() : world(KSIdentityMatrix()), pacing(RenderState::current().default_pacing) {}
 
@@ -70,7 +74,8 @@ void GraphicsDevice::flushQuads() {
 void GraphicsDevice::end() {
     // Part of the frame was drawn early (texels changed mid-frame), or it differs from the previous one.
     bool changed = must_present || flushed > 0 || quads.size() != previous_quads.size() ||
-                   (!quads.empty() && std::memcmp(quads.data(), previous_quads.data(), quads.size() * sizeof(DeviceQuad)) != 0);
+                   (!quads.empty() &&
+                    std::memcmp(quads.data(), previous_quads.data(), quads.size() * sizeof(DeviceQuad)) != 0);
     if (changed) {
         if (must_present || flushed > 0) {
             flushQuads();
@@ -116,13 +121,14 @@ void GraphicsDevice::releaseTexture(D3DTexture texture) {
 }
 
 namespace {
-bool validRect(std::uint32_t size, std::uint32_t left, std::uint32_t top, std::uint32_t right, std::uint32_t bottom) {
+bool validRect(std::uint32_t size, std::uint32_t left, std::uint32_t top, std::uint32_t right,
+               std::uint32_t bottom) {
     return size > 0 && left <= right && top <= bottom && right <= size && bottom <= size;
 }
 } // namespace
 
-bool GraphicsDevice::readTexels(D3DTexture texture, std::uint32_t* data, std::uint32_t left, std::uint32_t top,
-                                std::uint32_t right, std::uint32_t bottom) {
+bool GraphicsDevice::readTexels(D3DTexture texture, std::uint32_t* data, std::uint32_t left,
+                                std::uint32_t top, std::uint32_t right, std::uint32_t bottom) {
     if (texture == kNoTexture || !validRect(textureSize(texture), left, top, right, bottom)) {
         return false;
     }
@@ -154,7 +160,9 @@ void GraphicsDevice::setTexture(D3DTexture texture, float tleft, float ttop, flo
     current_argb = 0xFFFFFFFFu;
 }
 
-void GraphicsDevice::setColor(std::uint32_t argb) { current_argb = argb; }
+void GraphicsDevice::setColor(std::uint32_t argb) {
+    current_argb = argb;
+}
 
 void GraphicsDevice::drawRect(float left, float top, float right, float bottom, std::uint32_t argb) {
     current_argb = argb;

@@ -127,10 +127,10 @@ protected:
     virtual void destroyTexture(D3DTexture texture) = 0;
     // The texture's edge length, 0 for an unknown handle.
     virtual std::uint32_t textureSize(D3DTexture texture) const = 0;
-    virtual void downloadTexels(D3DTexture texture, std::uint32_t* data, std::uint32_t left, std::uint32_t top,
-                                std::uint32_t right, std::uint32_t bottom) = 0;
-    virtual void uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left, std::uint32_t top,
-                              std::uint32_t right, std::uint32_t bottom) = 0;
+    virtual void downloadTexels(D3DTexture texture, std::uint32_t* data, std::uint32_t left,
+                                std::uint32_t top, std::uint32_t right, std::uint32_t bottom) = 0;
+    virtual void uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left,
+                              std::uint32_t top, std::uint32_t right, std::uint32_t bottom) = 0;
     virtual void renderQuads(const DeviceQuad* quads, std::size_t count) = 0;
     // Draws a frame whose quads differ from the previous frame's only in places; a device that keeps
     // its picture may redraw just those places. The default draws everything.

@@ -23,4 +23,6 @@ KSRect ImageData::get_abs_trect(const KSRect& r) const {
     return KSMakeRect(left, top, right - left, bottom - top);
 }
 
-std::string ImageData::description() const { return KSFormat("<ImageData %@>", rect_); }
+std::string ImageData::description() const {
+    return KSFormat("<ImageData %@>", rect_);
+}

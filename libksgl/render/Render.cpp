@@ -7,11 +7,13 @@
 #include "core/PropertyList.h"
 #include "render/Bitmap.h"
 #include "render/ImageData.h"
-#include "render/Texture.h"
 #include "render/RenderState.h"
+#include "render/Texture.h"
 #include "render/d3d_bridge.h"
 
-const Ref<Render>& Render::current() { return RenderState::current().render; }
+const Ref<Render>& Render::current() {
+    return RenderState::current().render;
+}
 
 Ref<Render> Render::init(KSSize render_size, KSSize viewport_size) {
     RenderState& state = RenderState::current();
@@ -39,7 +41,9 @@ Ref<Render> Render::init(KSSize render_size, KSSize viewport_size) {
     return render;
 }
 
-Render::~Render() { releaseD3D(); }
+Render::~Render() {
+    releaseD3D();
+}
 
 void Render::setOrtho(KSSize scene, KSSize viewport) {
     render_size = scene;
@@ -83,7 +87,9 @@ void Render::popColor() {
     }
 }
 
-void Render::push() { transform_stack.push_back(getD3DWorldMatrix()); }
+void Render::push() {
+    transform_stack.push_back(getD3DWorldMatrix());
+}
 
 void Render::pop() {
     if (!transform_stack.empty()) {
@@ -92,13 +98,21 @@ void Render::pop() {
     }
 }
 
-void Render::identity() { setD3DWorldMatrix(KSIdentityMatrix()); }
+void Render::identity() {
+    setD3DWorldMatrix(KSIdentityMatrix());
+}
 
-void Render::multiply(const KSMatrix& m) { multD3DWorldMatrix(m); }
+void Render::multiply(const KSMatrix& m) {
+    multD3DWorldMatrix(m);
+}
 
-void Render::translate(KSPoint p) { multiply({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, p.x, p.y, 0, 1}); }
+void Render::translate(KSPoint p) {
+    multiply({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, p.x, p.y, 0, 1});
+}
 
-void Render::scale(KSPoint f) { multiply({f.x, 0, 0, 0, 0, f.y, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}); }
+void Render::scale(KSPoint f) {
+    multiply({f.x, 0, 0, 0, 0, f.y, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+}
 
 void Render::rotate(float angle) {
     const float a = static_cast<float>(static_cast<double>(angle) * 0.017453292519943295);
@@ -165,7 +179,8 @@ Ref<ImageData> Render::loadImage(const std::string& name) {
 }
 
 Ref<ImageData> Render::loadBitmap(const Bitmap& bmp) {
-    const KSSize block = KSMakeSize(static_cast<float>(bmp.width()) + 2.0f, static_cast<float>(bmp.height()) + 2.0f);
+    const KSSize block =
+        KSMakeSize(static_cast<float>(bmp.width()) + 2.0f, static_cast<float>(bmp.height()) + 2.0f);
     auto place = [&](const Ref<Texture>& texture) -> Ref<ImageData> {
         KSRect r = texture->allocBlock(block);
         if (KSIsEmptyRect(r)) {
@@ -264,8 +279,8 @@ void Render::loadTextures(const std::string& base) {
             if (!d) {
                 continue;
             }
-            KSRect r = KSMakeRect(d->get("x").floatValue(), d->get("y").floatValue(), d->get("w").floatValue(),
-                                  d->get("h").floatValue());
+            KSRect r = KSMakeRect(d->get("x").floatValue(), d->get("y").floatValue(),
+                                  d->get("w").floatValue(), d->get("h").floatValue());
             imdata_cache[d->get("name").stringValue()] = ImageData::init(texture, r);
         }
     }

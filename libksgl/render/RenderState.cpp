@@ -3,7 +3,9 @@
 #include "render/GraphicsDevice.h"
 #include "render/Render.h"
 
-RenderState& RenderState::current() { return KSContext::current().part<RenderState>(); }
+RenderState& RenderState::current() {
+    return KSContext::current().part<RenderState>();
+}
 
 RenderState::~RenderState() {
     render.reset();

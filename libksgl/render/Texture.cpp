@@ -97,7 +97,8 @@ void Texture::load(const Bitmap& bmp, const KSRect& r) {
             pixels[x + y * width] = bmp.getPixel(x, y).rep;
         }
     }
-    setD3DTextureData(ptr_, pixels.data(), static_cast<std::uint32_t>(r.origin.x), static_cast<std::uint32_t>(r.origin.y),
+    setD3DTextureData(ptr_, pixels.data(), static_cast<std::uint32_t>(r.origin.x),
+                      static_cast<std::uint32_t>(r.origin.y),
                       static_cast<std::uint32_t>(r.origin.x + r.size.width),
                       static_cast<std::uint32_t>(r.origin.y + r.size.height));
 }
@@ -176,7 +177,8 @@ Ref<Texture> Texture::initFromDump(const std::string& base) {
     }
     auto bitmap = Bitmap::initFromFile(base + ".png");
     if (bitmap->width() > 0) {
-        texture->load(*bitmap, KSMakeRect(0, 0, static_cast<float>(bitmap->width()), static_cast<float>(bitmap->height())));
+        texture->load(*bitmap, KSMakeRect(0, 0, static_cast<float>(bitmap->width()),
+                                          static_cast<float>(bitmap->height())));
     }
     return texture;
 }

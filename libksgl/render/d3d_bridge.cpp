@@ -4,13 +4,21 @@
 
 namespace {
 // The running game's current device (or none).
-GraphicsDevice* device() { return RenderState::current().device; }
+GraphicsDevice* device() {
+    return RenderState::current().device;
+}
 } // namespace
 
-void setD3DDevice(GraphicsDevice* d) { RenderState::current().device = d; }
-GraphicsDevice* currentD3DDevice() { return device(); }
+void setD3DDevice(GraphicsDevice* d) {
+    RenderState::current().device = d;
+}
+GraphicsDevice* currentD3DDevice() {
+    return device();
+}
 
-int initD3D() { return device() ? 1 : 0; }
+int initD3D() {
+    return device() ? 1 : 0;
+}
 
 void setD3DDeviceParameters(std::uint32_t w, std::uint32_t h, int) {
     if (GraphicsDevice* d = device()) {
@@ -98,4 +106,6 @@ int setD3DTextureData(D3DTexture texture, const std::uint32_t* data, std::uint32
     return d && d->writeTexels(texture, data, left, top, right, bottom) ? 1 : 0;
 }
 
-int releaseD3D() { return 1; }
+int releaseD3D() {
+    return 1;
+}

@@ -24,6 +24,7 @@ void MoveToAction::frame(float dt) {
     t += dt;
     const float f = t < total ? t / total : 1.0f;
     if (target() != nullptr) {
-        target()->moveTo({start_point.x + f * (dest.x - start_point.x), start_point.y + f * (dest.y - start_point.y)});
+        target()->moveTo(
+            {start_point.x + f * (dest.x - start_point.x), start_point.y + f * (dest.y - start_point.y)});
     }
 }

@@ -9,9 +9,13 @@
 #include "scene/SceneState.h"
 
 namespace {
-std::map<std::string, Ref<AffineAnimation>>& cache() { return SceneState::current().affine_animations; }
+std::map<std::string, Ref<AffineAnimation>>& cache() {
+    return SceneState::current().affine_animations;
+}
 
-float number(const std::string& text) { return PlistValue(text).floatValue(); }
+float number(const std::string& text) {
+    return PlistValue(text).floatValue();
+}
 } // namespace
 
 Ref<AffineAnimationKey> AffineAnimationKey::initFromAttributes(const XMLAttributes& a) {
@@ -60,7 +64,9 @@ Ref<AffineAnimation> AffineAnimation::initFromFile(const std::string& path) {
     return animation;
 }
 
-void AffineAnimation::clearCache() { cache().clear(); }
+void AffineAnimation::clearCache() {
+    cache().clear();
+}
 
 void AffineAnimation::loadFromXMLElement(const XMLElement& element) {
     if (const std::string* loop = element.attributes().find("loop")) {

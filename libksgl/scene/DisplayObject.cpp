@@ -58,7 +58,9 @@ DisplayObject::DisplayObject() = default;
 
 DisplayObject::~DisplayObject() = default;
 
-void DisplayObject::init() { render_ = Render::current(); }
+void DisplayObject::init() {
+    render_ = Render::current();
+}
 
 void DisplayObject::initWithRect(const KSRect& rect) {
     init();
@@ -260,9 +262,13 @@ void DisplayObject::character(std::uint16_t ch) {
 
 // ---- tree ----
 
-DisplayObject* DisplayObject::addChild(const Ref<DisplayObject>& child) { return insertChild(child, false); }
+DisplayObject* DisplayObject::addChild(const Ref<DisplayObject>& child) {
+    return insertChild(child, false);
+}
 
-DisplayObject* DisplayObject::prependChild(const Ref<DisplayObject>& child) { return insertChild(child, true); }
+DisplayObject* DisplayObject::prependChild(const Ref<DisplayObject>& child) {
+    return insertChild(child, true);
+}
 
 DisplayObject* DisplayObject::insertChild(const Ref<DisplayObject>& child, bool first) {
     if (!child) {
@@ -280,7 +286,8 @@ DisplayObject* DisplayObject::insertChild(const Ref<DisplayObject>& child, bool 
 }
 
 bool DisplayObject::isOwnChild(const DisplayObject* object) const {
-    return std::any_of(children_.begin(), children_.end(), [&](const Ref<DisplayObject>& c) { return c.get() == object; });
+    return std::any_of(children_.begin(), children_.end(),
+                       [&](const Ref<DisplayObject>& c) { return c.get() == object; });
 }
 
 DisplayObject* DisplayObject::removeChild(DisplayObject* child) {
@@ -290,7 +297,8 @@ DisplayObject* DisplayObject::removeChild(DisplayObject* child) {
     if (hover_child == child) {
         hover_child = nullptr;
     }
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const Ref<DisplayObject>& c) { return c.get() == child; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const Ref<DisplayObject>& c) { return c.get() == child; });
     if (it != children_.end()) {
         child->parent_.reset();
         KSReleaseLater(std::move(*it));
@@ -300,7 +308,8 @@ DisplayObject* DisplayObject::removeChild(DisplayObject* child) {
 }
 
 void DisplayObject::moveChildToFront(DisplayObject* child) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const Ref<DisplayObject>& c) { return c.get() == child; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const Ref<DisplayObject>& c) { return c.get() == child; });
     if (it == children_.end()) {
         return;
     }
@@ -387,9 +396,13 @@ void DisplayObject::setSize(KSSize size) {
 
 // ---- placement ----
 
-void DisplayObject::moveTo(KSPoint point) { rect_.origin = {point.x - pivot_.x, point.y - pivot_.y}; }
+void DisplayObject::moveTo(KSPoint point) {
+    rect_.origin = {point.x - pivot_.x, point.y - pivot_.y};
+}
 
-KSPoint DisplayObject::position() const { return {rect_.origin.x - pivot_.x, rect_.origin.y - pivot_.y}; }
+KSPoint DisplayObject::position() const {
+    return {rect_.origin.x - pivot_.x, rect_.origin.y - pivot_.y};
+}
 
 KSPoint DisplayObject::absolutePosition() const {
     KSPoint own = position();
@@ -400,7 +413,9 @@ KSPoint DisplayObject::absolutePosition() const {
     return own;
 }
 
-KSPoint DisplayObject::center() const { return {KSMidX(rect_), KSMidY(rect_)}; }
+KSPoint DisplayObject::center() const {
+    return {KSMidX(rect_), KSMidY(rect_)};
+}
 
 // ---- tooltip, font, text, animation ----
 
@@ -546,7 +561,9 @@ void DisplayObject::setOnClick(std::string_view operation, const HandlerArg& arg
 
 // ---- states ----
 
-void DisplayObject::addState(Ref<State> state, const std::string& name) { states[name] = std::move(state); }
+void DisplayObject::addState(Ref<State> state, const std::string& name) {
+    states[name] = std::move(state);
+}
 
 State* DisplayObject::stateNamed(const std::string& name) const {
     auto it = states.find(name);
@@ -566,7 +583,9 @@ void DisplayObject::setState(const std::string& name) {
     }
 }
 
-void DisplayObject::setState(const std::string& name, float time) { setState(name, time, true); }
+void DisplayObject::setState(const std::string& name, float time) {
+    setState(name, time, true);
+}
 
 void DisplayObject::setState(const std::string& name, float time, bool override_children) {
     current_state_name = name;

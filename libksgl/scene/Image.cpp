@@ -61,7 +61,8 @@ bool Image::hitTest(KSPoint p) {
         return DisplayObject::hitTest(p);
     }
     const KSRect& r = rect();
-    if (!KSPointInRect(p, r) || !bmp || bmp->getPixels() == nullptr || r.size.width <= 0 || r.size.height <= 0) {
+    if (!KSPointInRect(p, r) || !bmp || bmp->getPixels() == nullptr || r.size.width <= 0 ||
+        r.size.height <= 0) {
         return false;
     }
     const float fx = static_cast<float>(bmp->width()) / r.size.width * (p.x - r.origin.x);

@@ -88,7 +88,9 @@ void Scene::reset() {
     setCurrentTooltip(nullptr);
 }
 
-void Scene::stateSwitchComplete() { mouseMove(SceneState::current().pointer); }
+void Scene::stateSwitchComplete() {
+    mouseMove(SceneState::current().pointer);
+}
 
 void Scene::activate(bool) {}
 
@@ -178,7 +180,9 @@ void Scene::removePopup() {
     }
 }
 
-void Scene::registerOperation(const std::string& name, Operation operation) { operations[name] = std::move(operation); }
+void Scene::registerOperation(const std::string& name, Operation operation) {
+    operations[name] = std::move(operation);
+}
 
 void Scene::registerOperation(const std::string& name, OperationWithArg operation) {
     operations_with_arg[name] = std::move(operation);

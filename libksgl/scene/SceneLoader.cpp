@@ -16,16 +16,26 @@
 
 namespace {
 
-std::map<std::string, SceneLoader::Factory>& registry() { return SceneState::current().element_kinds; }
+std::map<std::string, SceneLoader::Factory>& registry() {
+    return SceneState::current().element_kinds;
+}
 
 // Files being loaded, innermost last: a file that includes itself, directly or through others, stops there.
-std::vector<std::string>& loadingFiles() { return SceneState::current().loading_files; }
+std::vector<std::string>& loadingFiles() {
+    return SceneState::current().loading_files;
+}
 
 // Loading progress: one step per object made.
-void countObject() { SceneState::current().progress.increment(); }
+void countObject() {
+    SceneState::current().progress.increment();
+}
 
-bool boolValue(const std::string& text) { return PlistValue(text).boolValue(); }
-float numberValue(const std::string& text) { return PlistValue(text).floatValue(); }
+bool boolValue(const std::string& text) {
+    return PlistValue(text).boolValue();
+}
+float numberValue(const std::string& text) {
+    return PlistValue(text).floatValue();
+}
 
 } // namespace
 
@@ -33,7 +43,9 @@ void SceneLoader::registerElement(const std::string& element_name, Factory facto
     registry()[element_name] = std::move(factory);
 }
 
-bool SceneLoader::isRegistered(const std::string& element_name) { return registry().count(element_name) != 0; }
+bool SceneLoader::isRegistered(const std::string& element_name) {
+    return registry().count(element_name) != 0;
+}
 
 Ref<DisplayObject> SceneLoader::create(const std::string& element_name) {
     auto& factories = registry();

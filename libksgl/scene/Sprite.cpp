@@ -45,8 +45,8 @@ void Sprite::setState(const std::string& name) {
     }
     DisplayObject::setState(name);
     DisplayObject* next = getChildByName(name);
-    current_animation = next ? std::static_pointer_cast<DisplayObject>(next->weak_from_this().lock())
-                             : Ref<DisplayObject>();
+    current_animation =
+        next ? std::static_pointer_cast<DisplayObject>(next->weak_from_this().lock()) : Ref<DisplayObject>();
     if (auto* animation = dynamic_cast<Animation*>(next)) {
         animation->setVisible(true);
     }

@@ -5,9 +5,12 @@
 #include "scene/DisplayObject.h"
 #include "scene/Scene.h"
 
-Ref<State> State::init() { return KSMake<State>(); }
+Ref<State> State::init() {
+    return KSMake<State>();
+}
 
-Ref<State> State::initWithRect(const KSRect& rect, const std::string&, Color color, bool visible, bool enabled) {
+Ref<State> State::initWithRect(const KSRect& rect, const std::string&, Color color, bool visible,
+                               bool enabled) {
     auto state = KSMake<State>();
     state->rect_ = rect;
     state->color_ = color;

@@ -15,7 +15,8 @@ class State : public KSObject {
 public:
     static Ref<State> init();
     // The name argument is not kept: states are found by the key they are stored under.
-    static Ref<State> initWithRect(const KSRect& rect, const std::string& name, Color color, bool visible, bool enabled);
+    static Ref<State> initWithRect(const KSRect& rect, const std::string& name, Color color, bool visible,
+                                   bool enabled);
     // From a "state" element: "name", "x", "y", "w", "h" (0 when absent), "color" (opaque white),
     // "visible", "enabled" (true), "on_end".
     static Ref<State> initWithXMLElement(const XMLElement& element);

@@ -8,7 +8,9 @@
 #include "render/Render.h"
 
 namespace {
-float number(const XMLAttributes& a, const char* key) { return PlistValue(a.get(key)).floatValue(); }
+float number(const XMLAttributes& a, const char* key) {
+    return PlistValue(a.get(key)).floatValue();
+}
 std::int32_t integer(const XMLAttributes& a, const char* key) {
     return static_cast<std::int32_t>(PlistValue(a.get(key)).intValue());
 }
@@ -25,8 +27,8 @@ const XMLElement* section(const XMLElement& root, const char* name) {
 }
 } // namespace
 
-Ref<Glyph> Glyph::init_with_id(std::int32_t char_id, ImageData* page, const KSRect& rect, float xoffset, float yoffset,
-                               float xadvance) {
+Ref<Glyph> Glyph::init_with_id(std::int32_t char_id, ImageData* page, const KSRect& rect, float xoffset,
+                               float yoffset, float xadvance) {
     auto glyph = KSMake<Glyph>();
     glyph->char_id = char_id;
     glyph->page_ = page;
@@ -42,7 +44,9 @@ Ref<Glyph> Glyph::init_with_id(std::int32_t char_id, ImageData* page, const KSRe
     return glyph;
 }
 
-void Glyph::addKerning(float amount, std::int32_t next) { kernings[next] = amount; }
+void Glyph::addKerning(float amount, std::int32_t next) {
+    kernings[next] = amount;
+}
 
 float Glyph::getKerningForNext(std::int32_t next) const {
     auto it = kernings.find(next);
@@ -75,7 +79,8 @@ void Font::loadFromXMLElement(const XMLElement& root) {
             if (page->name() != "page") {
                 continue;
             }
-            const std::string file = dir.empty() ? page->attributes().get("file") : dir + "/" + page->attributes().get("file");
+            const std::string file =
+                dir.empty() ? page->attributes().get("file") : dir + "/" + page->attributes().get("file");
             pages[integer(page->attributes(), "id")] = render ? render->loadImage(file) : nullptr;
         }
     }
@@ -88,9 +93,10 @@ void Font::loadFromXMLElement(const XMLElement& root) {
             auto page = pages.find(integer(a, "page"));
             ImageData* image = page == pages.end() ? nullptr : page->second.get();
             const std::int32_t id = integer(a, "id");
-            glyphs[id] = Glyph::init_with_id(id, image,
-                                             KSMakeRect(number(a, "x"), number(a, "y"), number(a, "width"), number(a, "height")),
-                                             number(a, "xoffset"), number(a, "yoffset"), number(a, "xadvance"));
+            glyphs[id] = Glyph::init_with_id(
+                id, image,
+                KSMakeRect(number(a, "x"), number(a, "y"), number(a, "width"), number(a, "height")),
+                number(a, "xoffset"), number(a, "yoffset"), number(a, "xadvance"));
         }
     }
     if (const XMLElement* list = section(root, "kernings")) {
@@ -117,7 +123,9 @@ const Glyph* Font::glyphFor(std::int32_t char_id) const {
     return it == glyphs.end() ? replacement : it->second.get();
 }
 
-float Font::width(std::string_view utf8) const { return width(KSWideChars(utf8)); }
+float Font::width(std::string_view utf8) const {
+    return width(KSWideChars(utf8));
+}
 
 float Font::width(const std::u16string& text) const {
     float total = 0.0f;
@@ -134,7 +142,9 @@ float Font::width(const std::u16string& text) const {
     return total;
 }
 
-void Font::draw(std::string_view utf8) const { draw(KSWideChars(utf8)); }
+void Font::draw(std::string_view utf8) const {
+    draw(KSWideChars(utf8));
+}
 
 void Font::draw(const std::u16string& text) const {
     Render* r = render.get();
@@ -210,7 +220,8 @@ std::string KSUtf8(const std::u16string& text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::uint32_t cp = text[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         }

@@ -2,7 +2,9 @@
 
 #include "text/Font.h"
 
-FontCache& FontCache::current() { return KSContext::current().part<FontCache>(); }
+FontCache& FontCache::current() {
+    return KSContext::current().part<FontCache>();
+}
 
 Ref<Font> FontCache::get(const std::string& file_name) {
     auto it = fonts.find(file_name);

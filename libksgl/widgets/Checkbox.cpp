@@ -87,7 +87,9 @@ void Checkbox::mouseLeave() {
     DisplayObject::mouseLeave();
 }
 
-void Checkbox::buttonDown(int, KSPoint) { looks(false, false, true); }
+void Checkbox::buttonDown(int, KSPoint) {
+    looks(false, false, true);
+}
 
 void Checkbox::buttonUp(int, KSPoint) {
     looks(false, true, false);

@@ -1,7 +1,7 @@
 #include "editor/EditorBoard.h"
 
-#include "config.h"
 #include "app/Director.h"
+#include "config.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
 #include "editor/EditorCell.h"

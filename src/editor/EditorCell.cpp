@@ -1,7 +1,7 @@
 #include "editor/EditorCell.h"
 
-#include "config.h"
 #include "app/Director.h"
+#include "config.h"
 #include "core/KSLog.h"
 #include "editor/EditorBoard.h"
 #include "game/LevelFile.h"

@@ -6,8 +6,8 @@
 
 #include "GameScene.h"
 #include "LevelList.h"
-#include "config.h"
 #include "app/Director.h"
+#include "config.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
 #include "editor/BotReport.h"

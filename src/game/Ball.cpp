@@ -1,7 +1,7 @@
 #include "game/Ball.h"
 
-#include "config.h"
 #include "app/Director.h"
+#include "config.h"
 #include "core/KSLog.h"
 #include "game/Board.h"
 #include "game/Cell.h"

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "config.h"
 #include "app/Director.h"
+#include "config.h"
 #include "core/KSLog.h"
 #include "game/Board.h"
 #include "game/Path.h"

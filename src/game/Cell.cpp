@@ -1,7 +1,7 @@
 #include "game/Cell.h"
 
-#include "config.h"
 #include "app/Director.h"
+#include "config.h"
 #include "core/KSLog.h"
 #include "game/BallMoveAction.h"
 #include "game/Board.h"

@@ -15,7 +15,9 @@ public:
     std::unordered_map<std::string, Ref<XMLElement>> cache;
 };
 
-std::unordered_map<std::string, Ref<XMLElement>>& files() { return KSContext::current().part<SpriteFiles>().cache; }
+std::unordered_map<std::string, Ref<XMLElement>>& files() {
+    return KSContext::current().part<SpriteFiles>().cache;
+}
 
 Ref<XMLElement> cached(const std::string& relative_path) {
     std::string full = Director::getPath(relative_path);

@@ -8,9 +8,15 @@
 
 namespace art_test {
 
-inline std::filesystem::path stageDir() { return QM_STAGE_DIR; }
-inline std::filesystem::path sourceDir() { return QM_SOURCE_DIR; }
-inline std::filesystem::path gfxDir() { return stageDir() / "data" / "gfx"; }
+inline std::filesystem::path stageDir() {
+    return QM_STAGE_DIR;
+}
+inline std::filesystem::path sourceDir() {
+    return QM_SOURCE_DIR;
+}
+inline std::filesystem::path gfxDir() {
+    return stageDir() / "data" / "gfx";
+}
 
 // Every file under data/gfx of the game root whose name ends in `suffix`, as paths relative to the
 // game root ("data/gfx/..."), sorted.
@@ -43,7 +49,8 @@ inline std::vector<std::string> expandBraces(const std::string& pattern) {
     std::size_t start = 0;
     while (true) {
         const auto comma = choices.find(',', start);
-        const std::string choice = choices.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string choice =
+            choices.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         for (const std::string& rest : expandBraces(pattern.substr(close + 1))) {
             out.push_back(pattern.substr(0, open) + choice + rest);
         }

@@ -9,7 +9,9 @@ namespace {
 constexpr std::uint32_t RED = 0xFFC02020u;
 constexpr std::uint32_t BLUE = 0xFF2040C0u;
 
-std::uint32_t rgb(std::uint32_t p) { return p & 0xFFFFFFu; }
+std::uint32_t rgb(std::uint32_t p) {
+    return p & 0xFFFFFFu;
+}
 } // namespace
 
 TEST(ArtBleed, TransparentPixelsTakeTheColourOfTheirVisibleNeighbours) {
@@ -68,7 +70,8 @@ TEST(ArtBleed, NoBuiltPictureHasAFringeColourNextToAVisibleEdge) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = x + dx;
                         const int ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= p->width || ny >= p->height || (p->at(nx, ny) >> 24) == 0) {
+                        if (nx < 0 || ny < 0 || nx >= p->width || ny >= p->height ||
+                            (p->at(nx, ny) >> 24) == 0) {
                             continue;
                         }
                         any = true;

@@ -28,7 +28,8 @@ TEST(ArtColourVision, SimulationKeepsGreysAndMergesConfusedColours) {
         for (const std::uint32_t grey : {0x000000u, 0x808080u, 0xFFFFFFu}) {
             const std::uint32_t seen = simulateVision(grey, v);
             for (int shift : {0, 8, 16}) {
-                EXPECT_NEAR(static_cast<int>((seen >> shift) & 0xFF), static_cast<int>((grey >> shift) & 0xFF), 1)
+                EXPECT_NEAR(static_cast<int>((seen >> shift) & 0xFF),
+                            static_cast<int>((grey >> shift) & 0xFF), 1)
                     << visionName(v);
             }
         }
@@ -58,9 +59,10 @@ TEST(ArtColourVision, PlainBallsStayApartForEveryKindOfVision) {
     constexpr double MINIMUM = 15.0;
     for (const Vision v : {Vision::normal, Vision::protanopia, Vision::deuteranopia, Vision::tritanopia}) {
         const PairDifference closest = closestPair(colours, v);
-        EXPECT_GE(closest.difference, MINIMUM) << visionName(v) << ": balls " << closest.first + 1 << " and "
-                                               << closest.second + 1;
-        std::printf("%-13s closest pair: balls %zu and %zu, CIEDE2000 %.1f\n", std::string(visionName(v)).c_str(),
-                    closest.first + 1, closest.second + 1, closest.difference);
+        EXPECT_GE(closest.difference, MINIMUM)
+            << visionName(v) << ": balls " << closest.first + 1 << " and " << closest.second + 1;
+        std::printf("%-13s closest pair: balls %zu and %zu, CIEDE2000 %.1f\n",
+                    std::string(visionName(v)).c_str(), closest.first + 1, closest.second + 1,
+                    closest.difference);
     }
 }

@@ -16,7 +16,9 @@ Picture tile(const std::string& name) {
 }
 
 // Premultiplied channels, so that the colour of invisible pixels does not count.
-double channel(std::uint32_t p, int c) { return ((p >> (16 - 8 * c)) & 0xFF) * ((p >> 24) / 255.0); }
+double channel(std::uint32_t p, int c) {
+    return ((p >> (16 - 8 * c)) & 0xFF) * ((p >> 24) / 255.0);
+}
 
 // Mean difference per channel (0…255) between the last column (or row) of `first` and the first column
 // (or row) of `second`, and whether both carry any wood there at all.
@@ -70,7 +72,8 @@ TEST(ArtFrameTiles, NeighbouringTilesContinueEachOther) {
         // the rail really reaches the join on both sides (16 px of opaque wood)
         EXPECT_GE(opaqueAlong(a, j.horizontal, 55), 14) << j.first;
         EXPECT_GE(opaqueAlong(b, j.horizontal, 0), 14) << j.second;
-        EXPECT_LT(joinDifference(a, b, j.horizontal), 3.0) << j.first << (j.horizontal ? " | " : " / ") << j.second;
+        EXPECT_LT(joinDifference(a, b, j.horizontal), 3.0)
+            << j.first << (j.horizontal ? " | " : " / ") << j.second;
     }
 }
 

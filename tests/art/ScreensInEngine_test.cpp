@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/Sound.h"
 #include "app/Director.h"
+#include "audio/Sound.h"
 #include "core/KSObject.h"
 #include "render/GraphicsDevice.h"
 #include "render/Render.h"

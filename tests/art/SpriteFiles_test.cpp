@@ -38,7 +38,7 @@ struct Animation {
     bool loop = false;
     float frames_length = 0; // sum of the frame lengths
     int frames = 0;
-    std::string affine;      // affine animation file, or ""
+    std::string affine; // affine animation file, or ""
 };
 
 // The sprite's own "animation" children by name.
@@ -123,7 +123,8 @@ TEST(ArtSpriteFiles, AnimationsOfSpritePartsChangeNoColour) {
         const auto doc = load(name);
         for (const auto key : doc.document_element().children("key")) {
             const std::string colour = key.attribute("color").as_string("FFFFFF");
-            EXPECT_TRUE(colour == "FFFFFF" || colour == "FFFFFFFF" || colour == "ffffff" || colour == "ffffffff")
+            EXPECT_TRUE(colour == "FFFFFF" || colour == "FFFFFFFF" || colour == "ffffff" ||
+                        colour == "ffffffff")
                 << name << " changes the colour (" << colour << ") at t = " << key.attribute("t").as_string();
         }
     }

@@ -58,7 +58,8 @@ protected:
     };
     static bool black(std::uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 24; }
     static bool golden(std::uint32_t p) {
-        const int r = static_cast<int>((p >> 16) & 0xFF), g = static_cast<int>((p >> 8) & 0xFF), b = static_cast<int>(p & 0xFF);
+        const int r = static_cast<int>((p >> 16) & 0xFF), g = static_cast<int>((p >> 8) & 0xFF),
+                  b = static_cast<int>(p & 0xFF);
         return r > 200 && g > 140 && b < 120 && r - b > 110;
     }
     // The mean colour of what is drawn (red, green, blue).
@@ -162,7 +163,9 @@ TEST_F(SpritesInEngine, BallStatesLookDifferent) {
         const auto rest_colour = meanColour(rest);
         const auto up_colour = meanColour(up);
         for (int c = 0; c < 3 && file != "data/gfx/balls/8.sprite.xml"; ++c) {
-            EXPECT_NEAR(up_colour[static_cast<std::size_t>(c)], rest_colour[static_cast<std::size_t>(c)], 12.0) << "channel " << c;
+            EXPECT_NEAR(up_colour[static_cast<std::size_t>(c)], rest_colour[static_cast<std::size_t>(c)],
+                        12.0)
+                << "channel " << c;
         }
         // The hint hops higher still and shows a golden halo.
         sprite->setState("hint");

@@ -6,11 +6,11 @@
 #include <sstream>
 
 #include "BaseScene.h"
-#include "config.h"
 #include "app/Director.h"
+#include "app/UserManager.h"
+#include "config.h"
 #include "core/KSFile.h"
 #include "core/KSRandom.h"
-#include "app/UserManager.h"
 #include "editor/EditorBoard.h"
 #include "editor/EditorCell.h"
 

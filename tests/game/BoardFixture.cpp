@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "config.h"
 #include "app/Director.h"
-#include "core/KSRandom.h"
 #include "app/UserManager.h"
+#include "config.h"
+#include "core/KSRandom.h"
 #include "game/SpriteFileCache.h"
 
 std::string gridRows(std::initializer_list<std::string_view> rows) {

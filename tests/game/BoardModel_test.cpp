@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "BoardFixture.h"
-#include "config.h"
 #include "app/UserManager.h"
+#include "config.h"
 #include "game/Badball.h"
 #include "game/Bomb.h"
 #include "game/Freeze.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "config.h"
 #include "app/Director.h"
+#include "config.h"
 #include "core/KSFile.h"
 #include "core/KSPNG.h"
 #include "game/Board.h"

@@ -1,8 +1,8 @@
 // Pointer input on the board: selecting, hovering, sending, and what the cells refuse.
 
 #include "BoardFixture.h"
-#include "config.h"
 #include "app/Director.h"
+#include "config.h"
 
 using BoardInput = BoardTest;
 

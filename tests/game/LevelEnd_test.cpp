@@ -1,9 +1,9 @@
 // The clock, the end of a level, the time bonus and what goes into the player's record.
 
 #include "BoardFixture.h"
-#include "config.h"
 #include "app/Director.h"
 #include "app/UserManager.h"
+#include "config.h"
 
 using BoardLevelEnd = BoardTest;
 

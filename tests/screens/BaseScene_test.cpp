@@ -4,9 +4,9 @@
 
 #include "GameSceneFixture.h"
 #include "PlayerProgress.h"
-#include "audio/Audio.h"
 #include "app/Director.h"
 #include "app/UserManager.h"
+#include "audio/Audio.h"
 #include "widgets/Checkbox.h"
 
 using SceneBase = GameSceneTest;

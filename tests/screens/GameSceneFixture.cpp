@@ -5,10 +5,10 @@
 
 #include "BaseScene.h"
 #include "PlayerProgress.h"
-#include "config.h"
 #include "app/Director.h"
-#include "core/KSRandom.h"
 #include "app/UserManager.h"
+#include "config.h"
+#include "core/KSRandom.h"
 #include "game/Cell.h"
 
 void GameSceneTest::SetUp() {

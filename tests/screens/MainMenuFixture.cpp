@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "BaseScene.h"
-#include "config.h"
 #include "app/Director.h"
 #include "app/UserManager.h"
+#include "config.h"
 #include "scene/AffineAnimation.h"
 
 void MainMenuTest::SetUp() {

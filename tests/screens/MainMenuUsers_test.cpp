@@ -2,8 +2,8 @@
 
 #include "MainMenuFixture.h"
 
-#include "config.h"
 #include "app/UserManager.h"
+#include "config.h"
 
 namespace {
 std::vector<std::string> names() {

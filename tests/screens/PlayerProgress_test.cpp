@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Director.h"
-#include "core/KSFile.h"
 #include "app/UserManager.h"
+#include "core/KSFile.h"
 #include "support/TestSupport.h"
 
 namespace {

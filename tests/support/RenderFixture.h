@@ -16,7 +16,8 @@ public:
         : device(GraphicsDevice::createOffscreen(kind, window_width, window_height)) {
         device->setPacing(false);
         setD3DDevice(device.get());
-        render = Render::init(scene, KSMakeSize(static_cast<float>(window_width), static_cast<float>(window_height)));
+        render = Render::init(
+            scene, KSMakeSize(static_cast<float>(window_width), static_cast<float>(window_height)));
     }
     ~RenderFixture() {
         render.reset();
@@ -33,7 +34,8 @@ public:
             ADD_FAILURE() << "no pixel at " << x << "," << y;
             return 0;
         }
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
     }
 
     std::unique_ptr<GraphicsDevice> device;

@@ -21,7 +21,8 @@ public:
             std::string n = name;
             registerOperation(n, Operation([this, n] { calls.push_back(n); }));
         }
-        registerOperation("arg:", OperationWithArg([this](const HandlerArg& a) { calls.push_back("arg:" + a.text); }));
+        registerOperation(
+            "arg:", OperationWithArg([this](const HandlerArg& a) { calls.push_back("arg:" + a.text); }));
     }
     std::vector<std::string> calls;
 };

@@ -5,7 +5,9 @@
 void bleedTransparentEdges(Picture& picture) {
     const int w = picture.width;
     const int h = picture.height;
-    const auto index = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x; };
+    const auto index = [w](int x, int y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x;
+    };
     // Weight of each pixel as a colour source: its alpha while visible, 1 once a ring has coloured it,
     // 0 while it has no colour yet.
     std::vector<std::uint32_t> weight(picture.pixels.size());
@@ -20,7 +22,8 @@ void bleedTransparentEdges(Picture& picture) {
             for (int dx = -1; dx <= 1; ++dx) {
                 const int nx = x + dx;
                 const int ny = y + dy;
-                if ((dx != 0 || dy != 0) && nx >= 0 && ny >= 0 && nx < w && ny < h && weight[index(nx, ny)] > 0) {
+                if ((dx != 0 || dy != 0) && nx >= 0 && ny >= 0 && nx < w && ny < h &&
+                    weight[index(nx, ny)] > 0) {
                     return true;
                 }
             }
@@ -61,7 +64,9 @@ void bleedTransparentEdges(Picture& picture) {
                     total += wt;
                 }
             }
-            const auto channel = [&](int c) { return static_cast<std::uint32_t>((sum[c] + total / 2) / total); };
+            const auto channel = [&](int c) {
+                return static_cast<std::uint32_t>((sum[c] + total / 2) / total);
+            };
             colours[i] = (channel(0) << 16) | (channel(1) << 8) | channel(2);
         }
         // Colour the whole ring at once, so that pixels of one ring do not feed each other.

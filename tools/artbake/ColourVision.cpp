@@ -19,19 +19,20 @@ using Matrix = std::array<std::array<double, 3>, 3>;
 
 // Machado, Oliveira and Fernandes, "A Physiologically-based Model for Simulation of Color Vision
 // Deficiency" (2009), severity 1.0.
-constexpr Matrix PROTANOPIA = {{{0.152286, 1.052583, -0.204868},
-                                {0.114503, 0.786281, 0.099216},
-                                {-0.003882, -0.048116, 1.051998}}};
-constexpr Matrix DEUTERANOPIA = {{{0.367322, 0.860646, -0.227968},
-                                  {0.280085, 0.672501, 0.047413},
-                                  {-0.011820, 0.042940, 0.968881}}};
-constexpr Matrix TRITANOPIA = {{{1.255528, -0.076749, -0.178779},
-                                {-0.078411, 0.930809, 0.147602},
-                                {0.004733, 0.691367, 0.303900}}};
+constexpr Matrix PROTANOPIA = {
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+constexpr Matrix DEUTERANOPIA = {
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+constexpr Matrix TRITANOPIA = {
+    {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}};
 
 constexpr double PI = 3.14159265358979323846;
-double degrees(double radians) { return radians * 180.0 / PI; }
-double radians(double degrees) { return degrees * PI / 180.0; }
+double degrees(double radians) {
+    return radians * 180.0 / PI;
+}
+double radians(double degrees) {
+    return degrees * PI / 180.0;
+}
 } // namespace
 
 std::string_view visionName(Vision vision) {

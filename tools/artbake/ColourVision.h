@@ -29,7 +29,7 @@ Lab labFromRgb(std::uint32_t rgb);
 double deltaE2000(const Lab& x, const Lab& y);
 
 struct PairDifference {
-    std::size_t first = 0;  // indexes into the colour list
+    std::size_t first = 0; // indexes into the colour list
     std::size_t second = 0;
     double difference = 0;
 };

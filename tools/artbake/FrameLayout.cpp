@@ -19,7 +19,8 @@ std::vector<FrameFlags> layFrame(const std::vector<bool>& cells, int columns, in
     const int stride = columns + 2;
     std::vector<FrameFlags> flags(static_cast<std::size_t>(stride * (rows + 2)), FrameFlags{});
     const auto cell = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < columns && y < rows && cells[static_cast<std::size_t>(y * columns + x)];
+        return x >= 0 && y >= 0 && x < columns && y < rows &&
+               cells[static_cast<std::size_t>(y * columns + x)];
     };
     const auto at = [&](int x, int y) -> FrameFlags* {
         if (x < -1 || y < -1 || x > columns || y > rows) {

@@ -55,14 +55,16 @@ bool decode(std::FILE* file, Picture& out) {
     std::vector<png_byte> bytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     std::vector<png_bytep> rows(static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) {
-        rows[static_cast<std::size_t>(y)] = bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+        rows[static_cast<std::size_t>(y)] =
+            bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
     }
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     for (std::size_t i = 0; i < out.pixels.size(); ++i) {
         const png_byte* p = bytes.data() + i * 4;
-        out.pixels[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+        out.pixels[i] =
+            (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
     }
     return true;
 }

@@ -23,8 +23,8 @@ struct Column {
     const char* state;
     float seconds;
 };
-constexpr Column COLUMNS[] = {{"new", 0},       {"grow", 0.1f},      {"default", 0}, {"selected", 0.32f},
-                              {"mouseover", 0.12f}, {"moving", 0}, {"hint", 0.4f},   {"hint", 0.6f}};
+constexpr Column COLUMNS[] = {{"new", 0},           {"grow", 0.1f}, {"default", 0}, {"selected", 0.32f},
+                              {"mouseover", 0.12f}, {"moving", 0},  {"hint", 0.4f}, {"hint", 0.6f}};
 constexpr const char* BALLS = "123456789abcdefghijk";
 constexpr int CELL = 56;
 constexpr int PITCH = 64;
@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     }
     const int columns = static_cast<int>(sizeof COLUMNS / sizeof COLUMNS[0]);
     const int rows = static_cast<int>(std::string(BALLS).size());
-    const KSSize size = KSMakeSize(static_cast<float>(columns * PITCH + 8), static_cast<float>(rows * PITCH + 8));
+    const KSSize size =
+        KSMakeSize(static_cast<float>(columns * PITCH + 8), static_cast<float>(rows * PITCH + 8));
     Director::setBaseDataPath(std::string(argv[1]) + "/");
     Director::setSize(size);
     Director::openOffscreenWindow(size);
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
     std::vector<std::pair<Ref<Sprite>, float>> sprites;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            const KSRect rect = KSMakeRect(static_cast<float>(8 + c * PITCH), static_cast<float>(8 + r * PITCH), CELL, CELL);
+            const KSRect rect =
+                KSMakeRect(static_cast<float>(8 + c * PITCH), static_cast<float>(8 + r * PITCH), CELL, CELL);
             auto cell = DisplayObject::make<Image>();
             cell->initWithRect(rect, "data/gfx/board/cell.png");
             root->addChild(cell);

@@ -89,8 +89,8 @@ int frames(const std::vector<std::string>& args) {
     }
     const int count = static_cast<int>(args.size()) - 2;
     if (sheet->width % count != 0) {
-        return fail(source + ": " + std::to_string(sheet->width) + " pixels wide, which does not split into " +
-                    std::to_string(count) + " equal frames");
+        return fail(source + ": " + std::to_string(sheet->width) +
+                    " pixels wide, which does not split into " + std::to_string(count) + " equal frames");
     }
     bool visible = false;
     for (const std::uint32_t p : sheet->pixels) {
@@ -101,7 +101,8 @@ int frames(const std::vector<std::string>& args) {
     }
     const int w = sheet->width / count;
     for (int i = 0; i < count; ++i) {
-        if (const int status = writeBled(sheet->crop(i * w, 0, w, sheet->height), args[static_cast<std::size_t>(i) + 2])) {
+        if (const int status =
+                writeBled(sheet->crop(i * w, 0, w, sheet->height), args[static_cast<std::size_t>(i) + 2])) {
             return status;
         }
     }
@@ -111,7 +112,8 @@ int frames(const std::vector<std::string>& args) {
 int tile(const std::vector<std::string>& args) {
     int columns = 0;
     int rows = 0;
-    if (args.size() != 4 || !parseInt(args[1], columns) || !parseInt(args[2], rows) || columns == 0 || rows == 0) {
+    if (args.size() != 4 || !parseInt(args[1], columns) || !parseInt(args[2], rows) || columns == 0 ||
+        rows == 0) {
         return fail("tile needs IN.png COLUMNS ROWS OUT.png");
     }
     std::string error;
@@ -304,7 +306,9 @@ int board(const std::vector<std::string>& args) {
             cells[static_cast<std::size_t>(y * columns + x)] = char_at(0, x, y) != '0';
         }
     }
-    const auto load = [&](const std::string& name) -> std::optional<Picture> { return loadPicture(gfx + "/" + name); };
+    const auto load = [&](const std::string& name) -> std::optional<Picture> {
+        return loadPicture(gfx + "/" + name);
+    };
     constexpr int CELL = 56;
     // where the board's cell (0, 0) lies on the screen; the frame's ring starts one cell further out
     constexpr int LEFT = 36 - CELL;
@@ -327,7 +331,8 @@ int board(const std::vector<std::string>& args) {
             const FrameFlags& f = frame[static_cast<std::size_t>((y + 1) * (columns + 2) + x + 1)];
             for (int t = 0; t < FRAME_TILE_COUNT; ++t) {
                 if (f[static_cast<std::size_t>(t)]) {
-                    drawOver(out, tiles[static_cast<std::size_t>(t)], LEFT + (x + 1) * CELL, TOP + (y + 1) * CELL);
+                    drawOver(out, tiles[static_cast<std::size_t>(t)], LEFT + (x + 1) * CELL,
+                             TOP + (y + 1) * CELL);
                 }
             }
         }

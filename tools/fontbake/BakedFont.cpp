@@ -14,7 +14,9 @@ float attr(const XMLElement& e, const char* name) {
     return std::strtof(e.attributes().get(name, "0").c_str(), nullptr);
 }
 
-int intAttr(const XMLElement& e, const char* name) { return static_cast<int>(std::lround(attr(e, name))); }
+int intAttr(const XMLElement& e, const char* name) {
+    return static_cast<int>(std::lround(attr(e, name)));
+}
 
 const XMLElement* section(const XMLElement& root, const char* name) {
     const XMLElement* found = nullptr;
@@ -52,7 +54,9 @@ bool loadPage(const std::string& path, BakedFont::Page& page) {
     return true;
 }
 
-float channel(std::uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255.0f; }
+float channel(std::uint32_t argb, int shift) {
+    return static_cast<float>((argb >> shift) & 0xFF) / 255.0f;
+}
 
 } // namespace
 
@@ -140,7 +144,8 @@ int BakedFont::width(const std::u16string& text) const {
     return pen;
 }
 
-void BakedFont::draw(PreviewCanvas& canvas, const std::u16string& text, int x, int y, std::uint32_t tint) const {
+void BakedFont::draw(PreviewCanvas& canvas, const std::u16string& text, int x, int y,
+                     std::uint32_t tint) const {
     int pen = x;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const Glyph* g = glyphFor(text[i]);
@@ -156,7 +161,8 @@ void BakedFont::draw(PreviewCanvas& canvas, const std::u16string& text, int x, i
     }
 }
 
-void BakedFont::drawGlyph(PreviewCanvas& canvas, const Glyph& glyph, int left, int top, std::uint32_t tint) const {
+void BakedFont::drawGlyph(PreviewCanvas& canvas, const Glyph& glyph, int left, int top,
+                          std::uint32_t tint) const {
     if (glyph.width <= 0 || glyph.height <= 0) {
         return;
     }
@@ -186,7 +192,8 @@ void BakedFont::drawGlyph(PreviewCanvas& canvas, const Glyph& glyph, int left, i
     const double inner_x = image_x + 1, inner_y = image_y + 1;
     const double inner_w = page.width - 2.0, inner_h = page.height - 2.0;
     const double rx = glyph.x / page.width, ry = glyph.y / page.height;
-    const double rw = static_cast<double>(glyph.width) / page.width, rh = static_cast<double>(glyph.height) / page.height;
+    const double rw = static_cast<double>(glyph.width) / page.width,
+                 rh = static_cast<double>(glyph.height) / page.height;
     const double t_left = (inner_x + inner_w * rx) / d + half;
     const double t_top = (inner_y + inner_h * ry) / d + half;
     const double t_right = (inner_x + inner_w * (rx + rw)) / d;

@@ -23,7 +23,7 @@ struct PreviewCanvas {
 class BakedFont {
 public:
     struct Glyph {
-        double x = 0, y = 0;        // as written in the file
+        double x = 0, y = 0; // as written in the file
         int width = 0, height = 0;
         int xoffset = 0, yoffset = 0, xadvance = 0;
         int page = 0;

@@ -52,7 +52,9 @@ double KSAtlasCompensatedStart(int start, int size, int page_size) {
 std::string KSBakeFont(const FontRecipe& recipe, const std::string& xml_path, BakeSummary* summary) {
     std::vector<std::uint32_t> tabular = recipe.tabular;
     std::sort(tabular.begin(), tabular.end());
-    const auto is_tabular = [&](std::uint32_t c) { return std::binary_search(tabular.begin(), tabular.end(), c); };
+    const auto is_tabular = [&](std::uint32_t c) {
+        return std::binary_search(tabular.begin(), tabular.end(), c);
+    };
 
     GlyphRasterizer raster;
     std::string error;
@@ -175,7 +177,8 @@ std::string KSBakeFont(const FontRecipe& recipe, const std::string& xml_path, Ba
     const int effect_top = static_cast<int>(std::ceil(recipe.hasOutline() ? recipe.outline_radius : 0.0f));
     const int effect_bottom = effect_top + (recipe.hasShadow() ? std::max(recipe.shadow_dy, 0) : 0);
     const int base = m.ascender + effect_top;
-    const int line_height = recipe.line_height > 0 ? recipe.line_height : m.line_gap + effect_top + effect_bottom;
+    const int line_height =
+        recipe.line_height > 0 ? recipe.line_height : m.line_gap + effect_top + effect_bottom;
     int scale_w = 0;
     int scale_h = 0;
     for (const PackPage& p : packed.pages) {

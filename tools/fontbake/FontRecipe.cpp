@@ -91,7 +91,8 @@ bool KSParseCharList(const std::string& text, std::vector<std::uint32_t>& out, s
     return true;
 }
 
-std::optional<FontRecipe> KSParseFontRecipe(const std::string& text, const std::string& folder, std::string& error) {
+std::optional<FontRecipe> KSParseFontRecipe(const std::string& text, const std::string& folder,
+                                            std::string& error) {
     FontRecipe recipe;
     std::istringstream lines(text);
     std::string line;
@@ -161,7 +162,8 @@ std::optional<FontRecipe> KSParseFontRecipe(const std::string& text, const std::
                 !parseFloat(arg(2), recipe.shadow_blur) || recipe.shadow_blur < 0 || recipe.shadow_blur > 4 ||
                 !parseFloat(arg(3), recipe.shadow_opacity) || recipe.shadow_opacity < 0 ||
                 recipe.shadow_opacity > 1 || !parseColor(arg(4), recipe.shadow_color)) {
-                return fail("shadow is dx dy (whole pixels up to 8), blur (0 to 4), opacity (0 to 1) and a colour");
+                return fail(
+                    "shadow is dx dy (whole pixels up to 8), blur (0 to 4), opacity (0 to 1) and a colour");
             }
         } else if (key == "tracking" && n == 1) {
             if (!parseInt(arg(0), recipe.tracking) || std::abs(recipe.tracking) > 16) {
@@ -189,9 +191,9 @@ std::optional<FontRecipe> KSParseFontRecipe(const std::string& text, const std::
         }
     }
     const char* missing = recipe.face.empty()    ? "no face given"
-                          : recipe.size == 0        ? "no size given"
-                          : recipe.chars.empty()    ? "no characters given (charset or chars)"
-                                                    : nullptr;
+                          : recipe.size == 0     ? "no size given"
+                          : recipe.chars.empty() ? "no characters given (charset or chars)"
+                                                 : nullptr;
     if (missing != nullptr) {
         error = missing;
         return std::nullopt;

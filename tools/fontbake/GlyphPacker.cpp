@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-PackResult KSPackGlyphCells(const std::vector<PackCell>& sizes, int page_width, int page_height, int spacing) {
+PackResult KSPackGlyphCells(const std::vector<PackCell>& sizes, int page_width, int page_height,
+                            int spacing) {
     PackResult result;
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < sizes.size(); ++i) {

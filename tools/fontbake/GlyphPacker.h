@@ -15,14 +15,14 @@ struct PackCell {
 };
 
 struct PackPage {
-    int width = 0;  // the used part of the page: the right-most and lowest cell plus the gap
+    int width = 0; // the used part of the page: the right-most and lowest cell plus the gap
     int height = 0;
 };
 
 struct PackResult {
     std::vector<PackCell> cells; // one per requested size, in request order
     std::vector<PackPage> pages;
-    std::string error;           // empty on success
+    std::string error; // empty on success
 };
 
 // Packs cells of the given sizes (width, height) onto pages of at most `page_width` ×

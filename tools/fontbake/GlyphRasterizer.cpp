@@ -23,7 +23,9 @@ struct GlyphRasterizer::Faces {
 
 namespace {
 
-int roundPixels(FT_Pos value26_6) { return static_cast<int>(std::floor(static_cast<double>(value26_6) / 64.0 + 0.5)); }
+int roundPixels(FT_Pos value26_6) {
+    return static_cast<int>(std::floor(static_cast<double>(value26_6) / 64.0 + 0.5));
+}
 
 // Copies FreeType's rendered bitmap into a coverage mask.
 GlyphMask maskOf(FT_GlyphSlot slot) {
@@ -55,8 +57,9 @@ struct Premultiplied {
 
 Premultiplied premultiply(std::uint32_t argb, float coverage) {
     float a = static_cast<float>(argb >> 24) / 255.0f * coverage;
-    return {static_cast<float>((argb >> 16) & 0xFF) / 255.0f * a, static_cast<float>((argb >> 8) & 0xFF) / 255.0f * a,
-            static_cast<float>(argb & 0xFF) / 255.0f * a, a};
+    return {static_cast<float>((argb >> 16) & 0xFF) / 255.0f * a,
+            static_cast<float>((argb >> 8) & 0xFF) / 255.0f * a, static_cast<float>(argb & 0xFF) / 255.0f * a,
+            a};
 }
 
 // Source over destination, both premultiplied.
@@ -83,7 +86,8 @@ std::vector<float> dilate(const std::vector<float>& src, int w, int h, float rad
     std::vector<std::pair<std::pair<int, int>, float>> kernel;
     for (int dy = -reach; dy <= reach; ++dy) {
         for (int dx = -reach; dx <= reach; ++dx) {
-            float weight = std::clamp(radius + 0.5f - std::hypot(static_cast<float>(dx), static_cast<float>(dy)), 0.0f, 1.0f);
+            float weight = std::clamp(
+                radius + 0.5f - std::hypot(static_cast<float>(dx), static_cast<float>(dy)), 0.0f, 1.0f);
             if (weight > 0) {
                 kernel.push_back({{dx, dy}, weight});
             }
@@ -129,7 +133,8 @@ std::vector<float> blur(const std::vector<float>& src, int w, int h, float sigma
             for (int i = -reach; i <= reach; ++i) {
                 int sx = x + i;
                 if (sx >= 0 && sx < w) {
-                    acc += src[static_cast<std::size_t>(y) * w + sx] * kernel[static_cast<std::size_t>(i + reach)];
+                    acc += src[static_cast<std::size_t>(y) * w + sx] *
+                           kernel[static_cast<std::size_t>(i + reach)];
                 }
             }
             tmp[static_cast<std::size_t>(y) * w + x] = acc;
@@ -141,7 +146,8 @@ std::vector<float> blur(const std::vector<float>& src, int w, int h, float sigma
             for (int i = -reach; i <= reach; ++i) {
                 int sy = y + i;
                 if (sy >= 0 && sy < h) {
-                    acc += tmp[static_cast<std::size_t>(sy) * w + x] * kernel[static_cast<std::size_t>(i + reach)];
+                    acc += tmp[static_cast<std::size_t>(sy) * w + x] *
+                           kernel[static_cast<std::size_t>(i + reach)];
                 }
             }
             out[static_cast<std::size_t>(y) * w + x] = acc;
@@ -201,7 +207,8 @@ bool GlyphRasterizer::open(const FontRecipe& recipe, std::string& error) {
 
 std::optional<GlyphMask> GlyphRasterizer::coverage(std::uint32_t code, int* advance, int* face) {
     const int flags = KSFontLoadFlags(recipe_.hinting);
-    const FT_Render_Mode mode = recipe_.hinting == FontHinting::light ? FT_RENDER_MODE_LIGHT : FT_RENDER_MODE_NORMAL;
+    const FT_Render_Mode mode =
+        recipe_.hinting == FontHinting::light ? FT_RENDER_MODE_LIGHT : FT_RENDER_MODE_NORMAL;
     for (std::size_t i = 0; i < faces_->faces.size(); ++i) {
         FT_Face f = faces_->faces[i];
         FT_UInt index = FT_Get_Char_Index(f, code);
@@ -273,7 +280,8 @@ GlyphImage GlyphRasterizer::renderReplacement() {
     std::optional<GlyphMask> probe = coverage('?');
     FT_UInt question = FT_Get_Char_Index(main, '?');
     if (probe && probe->height > 0 && question != 0) {
-        const int size = std::max(4, static_cast<int>(std::lround(recipe_.size * 0.7 * height / probe->height)));
+        const int size =
+            std::max(4, static_cast<int>(std::lround(recipe_.size * 0.7 * height / probe->height)));
         FT_Set_Pixel_Sizes(main, 0, static_cast<FT_UInt>(size));
         const bool loaded = FT_Load_Glyph(main, question, KSFontLoadFlags(recipe_.hinting)) == 0 &&
                             main->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
@@ -338,11 +346,11 @@ GlyphImage GlyphRasterizer::style(const GlyphMask& mask) const {
     int min_x = w, min_y = h, max_x = -1, max_y = -1;
     for (int y = 0; y < h; ++y) {
         // The fill runs from its top colour at the ascender to its bottom colour at the baseline.
-        float t = metrics_.ascender > 0
-                      ? std::clamp((static_cast<float>(line_top + y) + 0.5f + static_cast<float>(metrics_.ascender)) /
-                                       static_cast<float>(metrics_.ascender),
-                                   0.0f, 1.0f)
-                      : 0.0f;
+        float t = metrics_.ascender > 0 ? std::clamp((static_cast<float>(line_top + y) + 0.5f +
+                                                      static_cast<float>(metrics_.ascender)) /
+                                                         static_cast<float>(metrics_.ascender),
+                                                     0.0f, 1.0f)
+                                        : 0.0f;
         const std::uint32_t fill_color = lerpColor(recipe_.fill_top, recipe_.fill_bottom, t);
         for (int x = 0; x < w; ++x) {
             Premultiplied p;
@@ -383,7 +391,8 @@ GlyphImage GlyphRasterizer::style(const GlyphMask& mask) const {
     image.argb.assign(static_cast<std::size_t>(image.width) * image.height, edge_color & 0xFFFFFF);
     for (int y = min_y; y <= max_y; ++y) {
         for (int x = min_x; x <= max_x; ++x) {
-            image.argb[static_cast<std::size_t>(y - min_y + pad) * image.width + (x - min_x + pad)] = argb[at(x, y)];
+            image.argb[static_cast<std::size_t>(y - min_y + pad) * image.width + (x - min_x + pad)] =
+                argb[at(x, y)];
         }
     }
     return image;
@@ -396,7 +405,9 @@ std::uint32_t GlyphRasterizer::edgeColor() const {
     return color & 0xFFFFFF;
 }
 
-bool GlyphRasterizer::hasKerning() const { return FT_HAS_KERNING(faces_->faces.front()); }
+bool GlyphRasterizer::hasKerning() const {
+    return FT_HAS_KERNING(faces_->faces.front());
+}
 
 int GlyphRasterizer::kerning(std::uint32_t first, std::uint32_t second) const {
     FT_Face main = faces_->faces.front();

@@ -15,7 +15,7 @@
 // the recipe's transparent padding.
 struct GlyphImage {
     std::uint32_t code = 0;
-    int width = 0;   // 0 × 0 for characters without ink (spaces)
+    int width = 0; // 0 × 0 for characters without ink (spaces)
     int height = 0;
     std::vector<std::uint32_t> argb;
     int left = 0;    // x of the picture's left edge, from the pen
@@ -34,11 +34,11 @@ struct GlyphMask {
 };
 
 struct FontMetrics {
-    int ascender = 0;    // pixels above the baseline, rounded as the hinting does
-    int descender = 0;   // pixels below the baseline, positive
-    int line_gap = 0;    // the typeface's distance between baselines, pixels
-    int cap_height = 0;  // height of "H"
-    std::string name;    // "Family Style"
+    int ascender = 0;   // pixels above the baseline, rounded as the hinting does
+    int descender = 0;  // pixels below the baseline, positive
+    int line_gap = 0;   // the typeface's distance between baselines, pixels
+    int cap_height = 0; // height of "H"
+    std::string name;   // "Family Style"
 };
 
 class GlyphRasterizer {

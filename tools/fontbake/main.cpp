@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fontbake: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::printf("fontbake: %s: %d glyphs, %d kerning pairs, %zu page(s), %lld ms\n", argv[2], summary.glyphs,
                 summary.kernings, summary.page_files.size(), static_cast<long long>(ms.count()));
     return 0;

@@ -1,4 +1,5 @@
-// fontpreview OUTPUT.png [--scale N] [--background RRGGBB] FONT.xml RRGGBB "text" [FONT.xml RRGGBB "text" ...]
+// fontpreview OUTPUT.png [--scale N] [--background RRGGBB] FONT.xml RRGGBB "text" [FONT.xml RRGGBB "text"
+// ...]
 //
 // Draws each text on its own line with the given font and tint, the way the engine draws text,
 // on a plain background, and saves the picture (enlarged N times without smoothing, to look at
@@ -23,13 +24,17 @@ struct Line {
     std::u16string text;
 };
 
-std::uint32_t color(const char* hex) { return 0xFF000000u | static_cast<std::uint32_t>(std::strtoul(hex, nullptr, 16)); }
+std::uint32_t color(const char* hex) {
+    return 0xFF000000u | static_cast<std::uint32_t>(std::strtoul(hex, nullptr, 16));
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: fontpreview OUTPUT.png [--scale N] [--background RRGGBB] FONT.xml RRGGBB TEXT ...\n");
+        std::fprintf(
+            stderr,
+            "usage: fontpreview OUTPUT.png [--scale N] [--background RRGGBB] FONT.xml RRGGBB TEXT ...\n");
         return 2;
     }
     SDL_Init(0);
@@ -81,7 +86,8 @@ int main(int argc, char** argv) {
                 canvas.argb[static_cast<std::size_t>(py / scale) * canvas.width + px / scale];
         }
     }
-    std::string error = KSSavePNG(output, canvas.width * scale, canvas.height * scale, big.data(), canvas.width * scale);
+    std::string error =
+        KSSavePNG(output, canvas.width * scale, canvas.height * scale, big.data(), canvas.width * scale);
     if (!error.empty()) {
         std::fprintf(stderr, "fontpreview: %s\n", error.c_str());
         return 1;

@@ -8,10 +8,10 @@ namespace sfx {
 class AudioBuffer;
 
 struct EchoParams {
-    double time = 0.3;       // seconds between repeats
-    double feedback = 0.35;  // level of each repeat relative to the one before
-    double tone = 3000.0;    // Hz: repeats lose what is above this
-    double level = 1.0;      // gain of the echo output
+    double time = 0.3;      // seconds between repeats
+    double feedback = 0.35; // level of each repeat relative to the one before
+    double tone = 3000.0;   // Hz: repeats lose what is above this
+    double level = 1.0;     // gain of the echo output
 };
 
 class Echo {

@@ -8,8 +8,7 @@
 namespace sfx {
 
 Envelope::Envelope(const EnvelopeShape& shape, double gate)
-    : shape_(shape),
-      attack_frames_(std::max(0L, secondsToFrames(shape.attack))),
+    : shape_(shape), attack_frames_(std::max(0L, secondsToFrames(shape.attack))),
       decay_frames_(std::max(0L, secondsToFrames(shape.decay))),
       release_frames_(std::max(0L, secondsToFrames(shape.release))),
       gate_frames_(std::max(0L, secondsToFrames(gate))) {

@@ -11,11 +11,11 @@
 namespace sfx {
 
 struct EnvelopeShape {
-    double attack = 0.005;  // seconds
-    double decay = 0.1;     // seconds
-    double sustain = 1.0;   // level 0 … 1
-    double release = 0.1;   // seconds
-    double curve = 4.0;     // bend of decay and release
+    double attack = 0.005; // seconds
+    double decay = 0.1;    // seconds
+    double sustain = 1.0;  // level 0 … 1
+    double release = 0.1;  // seconds
+    double curve = 4.0;    // bend of decay and release
 };
 
 class Envelope {
@@ -35,7 +35,7 @@ private:
 
     EnvelopeShape shape_;
     long attack_frames_, decay_frames_, release_frames_, gate_frames_;
-    long position_ = 0;  // samples since the note started
+    long position_ = 0; // samples since the note started
     Stage stage_ = Stage::attack;
     double value_ = 0.0;
     // Current bent segment: value = to + (from − to)·(e − end)/(1 − end), e shrinking by `ratio`.

@@ -5,10 +5,10 @@
 namespace sfx {
 
 struct FmParams {
-    double ratio = 1.0;        // modulator frequency relative to the note
-    double index = 1.5;        // modulation depth at the start of the note
-    double index_end = 0.3;    // … and after `index_time`
-    double index_time = 0.6;   // seconds
+    double ratio = 1.0;      // modulator frequency relative to the note
+    double index = 1.5;      // modulation depth at the start of the note
+    double index_end = 0.3;  // … and after `index_time`
+    double index_time = 0.6; // seconds
 };
 
 class FmTone {
@@ -19,8 +19,8 @@ public:
 
 private:
     FmParams params_;
-    double carrier_ = 0.0, modulator_ = 0.0;  // phases in cycles
-    double index_, falloff_;                  // current extra index and its fall per sample
+    double carrier_ = 0.0, modulator_ = 0.0; // phases in cycles
+    double index_, falloff_;                 // current extra index and its fall per sample
 };
 
 } // namespace sfx

@@ -25,32 +25,32 @@ struct Instrument {
     // osc: the waveform, extra detuned copies spread across the stereo field, a sine an octave down.
     Wave wave = Wave::sine;
     int unison = 1;
-    double detune = 0.0;   // cents between the outermost copies
-    double spread = 0.0;   // 0 … 1: how far the copies are panned apart
-    double sub = 0.0;      // level of the sub-octave sine
+    double detune = 0.0; // cents between the outermost copies
+    double spread = 0.0; // 0 … 1: how far the copies are panned apart
+    double sub = 0.0;    // level of the sub-octave sine
     // noise (also added as breath to the other sources when `breath` > 0)
     NoiseColor noise = NoiseColor::white;
     double breath = 0.0;
     PluckParams pluck;
     std::vector<Mode> modes;
-    double decay = 1.0;     // mallet: seconds of the first partial
-    double hardness = 0.6;  // mallet
+    double decay = 1.0;    // mallet: seconds of the first partial
+    double hardness = 0.6; // mallet
     FmParams fm;
 
     EnvelopeShape envelope;
 
     bool filtered = false;
     FilterType filter = FilterType::lowpass;
-    double cutoff = 20000.0;    // Hz, for a note of C4 (with key tracking)
+    double cutoff = 20000.0; // Hz, for a note of C4 (with key tracking)
     double q = 0.707;
-    int stages = 1;             // filters in a row: 12 dB per octave each
-    double sweep_to = 0.0;      // Hz: the cutoff moves to this over sweep_time (0: no sweep)
+    int stages = 1;        // filters in a row: 12 dB per octave each
+    double sweep_to = 0.0; // Hz: the cutoff moves to this over sweep_time (0: no sweep)
     double sweep_time = 0.0;
-    double keytrack = 0.0;      // 0 … 1: how much the cutoff follows the pitch
+    double keytrack = 0.0; // 0 … 1: how much the cutoff follows the pitch
 
-    double glide = 0.0;         // semitones the note starts away from its pitch …
-    double glide_time = 0.0;    // … arriving after this many seconds
-    double bend = 0.0;          // semitones the pitch moves by over bend_time
+    double glide = 0.0;      // semitones the note starts away from its pitch …
+    double glide_time = 0.0; // … arriving after this many seconds
+    double bend = 0.0;       // semitones the pitch moves by over bend_time
     double bend_time = 0.0;
     double vibrato_rate = 5.0;  // Hz
     double vibrato_depth = 0.0; // semitones

@@ -7,9 +7,9 @@ namespace sfx {
 class AudioBuffer;
 
 struct LimiterParams {
-    double ceiling_db = -1.5;  // no output sample is louder than this (dBFS)
-    double lookahead = 0.005;  // seconds over which the gain ramps down before a peak
-    double release = 0.15;     // seconds for the gain to recover by 1 (from 0 back to unity)
+    double ceiling_db = -1.5; // no output sample is louder than this (dBFS)
+    double lookahead = 0.005; // seconds over which the gain ramps down before a peak
+    double release = 0.15;    // seconds for the gain to recover by 1 (from 0 back to unity)
 };
 
 // Limits `audio` in place. With `loop` the buffer is treated as a ring — its end flows into its

@@ -20,7 +20,9 @@ struct Weighting {
 };
 
 // A mono channel counts twice: the game plays it on both speakers.
-double channelWeight(const AudioBuffer& audio) { return audio.channels() == 1 ? 2.0 : 1.0; }
+double channelWeight(const AudioBuffer& audio) {
+    return audio.channels() == 1 ? 2.0 : 1.0;
+}
 
 // Squared weighted signal summed over the channels, per frame.
 std::vector<double> weightedPower(const AudioBuffer& audio) {

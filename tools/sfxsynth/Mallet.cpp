@@ -14,10 +14,11 @@ std::optional<std::vector<Mode>> malletPreset(const std::string& name) {
     if (name == "wood") // an untuned block: short, hollow
         return std::vector<Mode>{{1.0, 1.0, 1.0}, {2.57, 0.5, 0.6}, {4.9, 0.25, 0.35}, {7.3, 0.1, 0.2}};
     if (name == "glass") // a free bar or a glass rod: clear, ringing
-        return std::vector<Mode>{{1.0, 1.0, 1.0}, {2.756, 0.35, 0.6}, {5.404, 0.15, 0.35}, {8.933, 0.06, 0.2}};
+        return std::vector<Mode>{
+            {1.0, 1.0, 1.0}, {2.756, 0.35, 0.6}, {5.404, 0.15, 0.35}, {8.933, 0.06, 0.2}};
     if (name == "bell") // a small hand bell: hum, fundamental, minor third, fifth, octave
-        return std::vector<Mode>{{0.5, 0.35, 1.4}, {1.0, 1.0, 1.0}, {1.19, 0.35, 0.8},
-                                 {1.5, 0.25, 0.7}, {2.0, 0.4, 0.6}, {2.52, 0.15, 0.4}, {3.01, 0.1, 0.3}};
+        return std::vector<Mode>{{0.5, 0.35, 1.4}, {1.0, 1.0, 1.0},   {1.19, 0.35, 0.8}, {1.5, 0.25, 0.7},
+                                 {2.0, 0.4, 0.6},  {2.52, 0.15, 0.4}, {3.01, 0.1, 0.3}};
     if (name == "kalimba") // a plucked metal tine
         return std::vector<Mode>{{1.0, 1.0, 1.0}, {5.9, 0.18, 0.2}, {14.3, 0.05, 0.08}};
     if (name == "vibes") // a tuned metal bar: the overtone sits two octaves up

@@ -9,9 +9,9 @@
 namespace sfx {
 
 struct Mode {
-    double ratio = 1.0;  // frequency relative to the note
-    double level = 1.0;  // amplitude at a full-strength hit
-    double decay = 1.0;  // seconds to fall by 60 dB, relative to the instrument's decay
+    double ratio = 1.0; // frequency relative to the note
+    double level = 1.0; // amplitude at a full-strength hit
+    double decay = 1.0; // seconds to fall by 60 dB, relative to the instrument's decay
 };
 
 // Named sets of partials: "marimba", "wood", "glass", "bell", "kalimba", "vibes".
@@ -28,9 +28,9 @@ public:
 
 private:
     struct Resonator {
-        double c;       // 2·r·cos(w)
-        double r2;      // r²
-        double y1, y2;  // last two outputs
+        double c;      // 2·r·cos(w)
+        double r2;     // r²
+        double y1, y2; // last two outputs
     };
     std::vector<Resonator> partials_;
     double length_ = 0.0;

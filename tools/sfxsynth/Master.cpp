@@ -68,7 +68,9 @@ AudioBuffer master(AudioBuffer mix, const Recipe& recipe, const LimiterParams& l
     const bool loop = recipe.kind == RecipeKind::music;
     AudioBuffer clean = toChannels(std::move(mix), recipe.channels);
     removeDc(clean, loop);
-    auto measure = [&](const AudioBuffer& a) { return loop ? integratedLoudness(a, true) : momentaryMaxLoudness(a); };
+    auto measure = [&](const AudioBuffer& a) {
+        return loop ? integratedLoudness(a, true) : momentaryMaxLoudness(a);
+    };
 
     // Gain alone moves the loudness by exactly the gain. Limiting takes off a little more, so then
     // measure again and correct, a few times at most, from the unlimited signal each time.

@@ -12,9 +12,9 @@ namespace sfx {
 std::optional<int> parsePitch(std::string_view name);
 
 struct Chord {
-    int root = 0;                 // pitch class, 0 = C … 11 = B
-    std::vector<int> intervals;   // semitones above the root, ascending, the root (0) first
-    int bass = 0;                 // pitch class of the lowest note (differs from root for "C/E")
+    int root = 0;               // pitch class, 0 = C … 11 = B
+    std::vector<int> intervals; // semitones above the root, ascending, the root (0) first
+    int bass = 0;               // pitch class of the lowest note (differs from root for "C/E")
 };
 
 // "C", "Am", "G7", "Fmaj7", "Dm7", "Esus4", "Cadd9", "Bdim", "Caug", "Am9", "C/E", "F#m7/C#".

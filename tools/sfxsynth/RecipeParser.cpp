@@ -224,15 +224,22 @@ private:
         if (key == "reverb") {
             r.reverb_on = true;
             ReverbParams& p = r.reverb;
-            return options(w, 1, {{"size", &p.size, 0, 1}, {"damping", &p.damping, 0, 1}, {"width", &p.width, 0, 1},
-                                  {"level", &p.level, 0, 4}, {"predelay", &p.predelay, 0, 0.5}});
+            return options(w, 1,
+                           {{"size", &p.size, 0, 1},
+                            {"damping", &p.damping, 0, 1},
+                            {"width", &p.width, 0, 1},
+                            {"level", &p.level, 0, 4},
+                            {"predelay", &p.predelay, 0, 0.5}});
         }
         if (key == "echo") {
             r.echo_on = true;
             EchoParams& p = r.echo;
-            return options(w, 1, {{"time", &p.time, 0.01, 2}, {"feedback", &p.feedback, 0, 0.9},
-                                  {"tone", &p.tone, 100, 20000}, {"level", &p.level, 0, 4},
-                                  {"reverb", &r.echo_to_reverb, 0, 1}});
+            return options(w, 1,
+                           {{"time", &p.time, 0.01, 2},
+                            {"feedback", &p.feedback, 0, 0.9},
+                            {"tone", &p.tone, 100, 20000},
+                            {"level", &p.level, 0, 4},
+                            {"reverb", &r.echo_to_reverb, 0, 1}});
         }
         if (key == "tempo")
             return exactly(w, 2) && number(w, 1, 20, 300, r.tempo);
@@ -241,7 +248,8 @@ private:
         if (key == "swing")
             return exactly(w, 2) && number(w, 1, 0, 0.5, r.swing);
         if (key == "humanize")
-            return exactly(w, 3) && number(w, 1, 0, 0.05, r.humanize_time) && number(w, 2, 0, 0.5, r.humanize_velocity);
+            return exactly(w, 3) && number(w, 1, 0, 0.05, r.humanize_time) &&
+                   number(w, 2, 0, 0.5, r.humanize_velocity);
         if (key == "form") {
             if (w.size() < 2)
                 return fail("'form' names at least one section");
@@ -279,8 +287,10 @@ private:
             return fail("'source' needs a kind: osc, pluck, mallet, fm or noise");
         std::string_view kind = w[1];
         if (kind == "osc") {
-            static constexpr std::pair<std::string_view, Wave> WAVES[] = {
-                {"sine", Wave::sine}, {"triangle", Wave::triangle}, {"saw", Wave::saw}, {"square", Wave::square}};
+            static constexpr std::pair<std::string_view, Wave> WAVES[] = {{"sine", Wave::sine},
+                                                                          {"triangle", Wave::triangle},
+                                                                          {"saw", Wave::saw},
+                                                                          {"square", Wave::square}};
             in.source = Source::osc;
             if (w.size() == 2)
                 return true;
@@ -325,7 +335,8 @@ private:
         if (w.size() < 2)
             return fail("'" + std::string(w[0]) + "' needs at least one value");
         if (field != &Mode::ratio && in.modes.size() != w.size() - 1)
-            return fail("'" + std::string(w[0]) + "' needs one value per mode (" + std::to_string(in.modes.size()) + ")");
+            return fail("'" + std::string(w[0]) + "' needs one value per mode (" +
+                        std::to_string(in.modes.size()) + ")");
         if (field == &Mode::ratio)
             in.modes.resize(w.size() - 1);
         for (std::size_t i = 1; i < w.size(); ++i)
@@ -373,8 +384,9 @@ private:
             ok = exactly(w, 4) && number(w, 1, 0, 20, in.fm.index) && number(w, 2, 0, 20, in.fm.index_end) &&
                  number(w, 3, 0.001, 20, in.fm.index_time);
         else if (key == "envelope")
-            ok = exactly(w, 5) && number(w, 1, 0, 10, in.envelope.attack) && number(w, 2, 0, 20, in.envelope.decay) &&
-                 number(w, 3, 0, 1, in.envelope.sustain) && number(w, 4, 0, 20, in.envelope.release);
+            ok = exactly(w, 5) && number(w, 1, 0, 10, in.envelope.attack) &&
+                 number(w, 2, 0, 20, in.envelope.decay) && number(w, 3, 0, 1, in.envelope.sustain) &&
+                 number(w, 4, 0, 20, in.envelope.release);
         else if (key == "curve")
             ok = exactly(w, 2) && number(w, 1, 0, 12, in.envelope.curve);
         else if (key == "filter")
@@ -427,8 +439,8 @@ private:
         // note TIME INSTRUMENT PITCH LENGTH [vel V] [pan P]
         NoteStatement n;
         int p = 0;
-        if (w.size() < 5 || !number(w, 1, 0, 60, n.time) || !findInstrument(w[2], n.instrument) || !pitch(w[3], p) ||
-            !number(w, 4, 0, 60, n.length))
+        if (w.size() < 5 || !number(w, 1, 0, 60, n.time) || !findInstrument(w[2], n.instrument) ||
+            !pitch(w[3], p) || !number(w, 4, 0, 60, n.length))
             return error_.empty() ? fail("note TIME INSTRUMENT PITCH LENGTH [vel V] [pan P]") : false;
         n.pitch = p;
         if (!options(w, 5, {{"vel", &n.velocity, 0, 1}, {"pan", &n.pan, -1, 1}}))
@@ -492,7 +504,8 @@ private:
             auto step = parseStep(w[i]);
             if (!step)
                 return fail("'" + std::string(w[i]) +
-                            "' is not a step (a note like E5, a chord tone 1–9 with ' or , marks, *, 0, x X o, - or .)");
+                            "' is not a step (a note like E5, a chord tone 1–9 with ' or , marks, *, 0, x X "
+                            "o, - or .)");
             pattern.steps.push_back(*step);
         }
         return true;
@@ -531,7 +544,8 @@ private:
                     std::size_t comma = rest.find(',');
                     auto chord = parseChord(rest.substr(0, comma));
                     if (!chord)
-                        return fail("'" + std::string(rest.substr(0, comma)) + "' is not a chord (like C, Am, G7, Fmaj7, C/E)");
+                        return fail("'" + std::string(rest.substr(0, comma)) +
+                                    "' is not a chord (like C, Am, G7, Fmaj7, C/E)");
                     bar.push_back(*chord);
                     if (comma == std::string_view::npos)
                         break;
@@ -626,7 +640,8 @@ private:
             if (!s.chords.empty())
                 continue;
             for (const Step& step : r.patterns[static_cast<std::size_t>(play.pattern)].steps)
-                if (step.kind == StepKind::chordTone || step.kind == StepKind::chord || step.kind == StepKind::bass)
+                if (step.kind == StepKind::chordTone || step.kind == StepKind::chord ||
+                    step.kind == StepKind::bass)
                     return failAt(p.line, "section '" + s.name + "' plays chord tones but has no 'chords'");
         }
         return true;

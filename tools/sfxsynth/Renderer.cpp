@@ -20,7 +20,9 @@ constexpr double EFFECT_LEAD_IN = 0.004;
 
 // Each note's noise has its own seed, fixed by the recipe's seed and the note's place in the
 // score, so repeated passes of a loop sound alike.
-std::uint64_t noteSeed(const Recipe& recipe, std::size_t index) { return recipe.seed * 1000003u + index * 7u + 1u; }
+std::uint64_t noteSeed(const Recipe& recipe, std::size_t index) {
+    return recipe.seed * 1000003u + index * 7u + 1u;
+}
 
 // Renders `notes`, `shift` frames later than written, into the buses.
 void mixNotes(const Recipe& recipe, const std::vector<Note>& notes, long shift, Buses& buses) {
@@ -34,8 +36,9 @@ Buses makeBuses(const Recipe& recipe, std::size_t frames) {
 
 AudioBuffer applyEffects(const Recipe& recipe, Buses& buses) {
     if (recipe.echo_on)
-        Echo(recipe.echo).process(buses.echo, buses.dry, recipe.reverb_on ? &buses.reverb : nullptr,
-                                  static_cast<float>(recipe.echo_to_reverb));
+        Echo(recipe.echo)
+            .process(buses.echo, buses.dry, recipe.reverb_on ? &buses.reverb : nullptr,
+                     static_cast<float>(recipe.echo_to_reverb));
     if (recipe.reverb_on)
         Reverb(recipe.reverb).process(buses.reverb, buses.dry);
     return std::move(buses.dry);

@@ -20,8 +20,7 @@ constexpr float WET_GAIN = 3.0f;
 } // namespace
 
 Reverb::Reverb(const ReverbParams& params)
-    : params_(params),
-      feedback_(static_cast<float>(0.7 + 0.28 * std::clamp(params.size, 0.0, 1.0))),
+    : params_(params), feedback_(static_cast<float>(0.7 + 0.28 * std::clamp(params.size, 0.0, 1.0))),
       damp_(static_cast<float>(0.4 * std::clamp(params.damping, 0.0, 1.0))) {
     for (int t : COMB_TUNING) {
         combs_l_.push_back({std::vector<float>(static_cast<std::size_t>(t), 0.0f)});

@@ -9,11 +9,11 @@ namespace sfx {
 class AudioBuffer;
 
 struct ReverbParams {
-    double size = 0.6;      // 0 … 1: longer tail
-    double damping = 0.5;   // 0 … 1: the tail darkens faster
-    double width = 1.0;     // 0 = mono tail … 1 = full stereo
-    double level = 1.0;     // gain of the wet output
-    double predelay = 0.0;  // seconds before the tail starts
+    double size = 0.6;     // 0 … 1: longer tail
+    double damping = 0.5;  // 0 … 1: the tail darkens faster
+    double width = 1.0;    // 0 = mono tail … 1 = full stereo
+    double level = 1.0;    // gain of the wet output
+    double predelay = 0.0; // seconds before the tail starts
 };
 
 class Reverb {

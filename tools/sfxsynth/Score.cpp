@@ -10,14 +10,17 @@ namespace sfx {
 
 namespace {
 
-int wrap12(int v) { return ((v % 12) + 12) % 12; }
+int wrap12(int v) {
+    return ((v % 12) + 12) % 12;
+}
 
 // The chord sounding at `beat` beats into a section.
 const Chord& chordAt(const Section& s, int meter, double beat) {
     std::size_t bar = static_cast<std::size_t>(beat / meter);
     const std::vector<Chord>& chords = s.chords[bar % s.chords.size()];
     double within = (beat - static_cast<double>(bar) * meter) / meter;
-    std::size_t index = std::min(chords.size() - 1, static_cast<std::size_t>(within * static_cast<double>(chords.size())));
+    std::size_t index =
+        std::min(chords.size() - 1, static_cast<std::size_t>(within * static_cast<double>(chords.size())));
     return chords[index];
 }
 
@@ -33,7 +36,8 @@ std::vector<int> stepPitches(const Step& step, const Play& play, const Chord* ch
     case StepKind::chordTone: {
         int index = step.value - 1;
         int count = static_cast<int>(chord->intervals.size());
-        return {root + chord->intervals[static_cast<std::size_t>(index % count)] + 12 * (index / count) + shift};
+        return {root + chord->intervals[static_cast<std::size_t>(index % count)] + 12 * (index / count) +
+                shift};
     }
     case StepKind::bass:
         return {root - wrap12(chord->root - chord->bass) + shift};
@@ -57,7 +61,8 @@ std::vector<int> stepPitches(const Step& step, const Play& play, const Chord* ch
     return {};
 }
 
-void addPlay(const Recipe& r, const Section& s, const Play& play, double section_beat, Rng& rng, Score& score) {
+void addPlay(const Recipe& r, const Section& s, const Play& play, double section_beat, Rng& rng,
+             Score& score) {
     const Pattern& pattern = r.patterns[static_cast<std::size_t>(play.pattern)];
     const Instrument& instrument = r.instruments[static_cast<std::size_t>(play.instrument)];
     if (pattern.steps.empty())

@@ -11,8 +11,8 @@ namespace sfx {
 struct Recipe;
 
 struct Score {
-    std::vector<Note> notes;   // in no particular order; each points into the recipe's instruments
-    double loop_length = 0.0;  // music: seconds of one pass through the form; effects: 0
+    std::vector<Note> notes;  // in no particular order; each points into the recipe's instruments
+    double loop_length = 0.0; // music: seconds of one pass through the form; effects: 0
 };
 
 // Deterministic: the humanising draws from the recipe's seed.

@@ -77,10 +77,12 @@ public:
                 }
             } else {
                 for (std::size_t k = 0; k < oscillators_.size(); ++k)
-                    oscillators_[k].addBlock(frequency * detune_[k], 0.5f * (left_[k] + right_[k]), left, count);
+                    oscillators_[k].addBlock(frequency * detune_[k], 0.5f * (left_[k] + right_[k]), left,
+                                             count);
             }
             if (in_.sub > 0.0)
-                addCentred(left, right, count, [&] { return static_cast<float>(in_.sub) * sub_.next(frequency * 0.5); });
+                addCentred(left, right, count,
+                           [&] { return static_cast<float>(in_.sub) * sub_.next(frequency * 0.5); });
             break;
         case Source::pluck:
             for (int i = 0; i < count; ++i)
@@ -171,7 +173,8 @@ long noteFrames(const Note& note) {
     if (in.source == Source::pluck)
         natural = std::max(0.05, in.pluck.decay);
     else if (in.source == Source::mallet)
-        natural = Mallet(midiToHz(note.pitch), in.modes, in.decay, in.hardness, note.velocity).naturalLength();
+        natural =
+            Mallet(midiToHz(note.pitch), in.modes, in.decay, in.hardness, note.velocity).naturalLength();
     if (natural > 0.0)
         frames = std::min(frames, secondsToFrames(natural) + 1);
     return frames;
@@ -209,7 +212,8 @@ void renderNote(const Note& note, std::uint64_t seed, Buses& buses, long shift) 
     // A string or bar that has rung out before its envelope ends is at −60 dB there; its last few
     // milliseconds still ramp down so nothing steps. (Where the buses end, the file's own fade or
     // the loop fold takes over.)
-    const long fade_from = natural < envelope.lengthInFrames() ? std::max(0L, natural - CUT_FADE_FRAMES) : natural;
+    const long fade_from =
+        natural < envelope.lengthInFrames() ? std::max(0L, natural - CUT_FADE_FRAMES) : natural;
     double frequency = note_hz;
     const bool moving_pitch = in.glide != 0.0 || in.bend != 0.0 || in.vibrato_depth > 0.0;
     const bool moving_cutoff = in.sweep_to > 0.0;

@@ -10,11 +10,11 @@ namespace sfx {
 struct Instrument;
 
 struct Note {
-    double time = 0.0;      // start, seconds
-    double length = 0.1;    // how long it is held, seconds
-    double pitch = 60.0;    // MIDI note number (60 = C4)
-    double velocity = 0.8;  // 0 … 1
-    double pan = 0.0;       // added to the instrument's pan
+    double time = 0.0;     // start, seconds
+    double length = 0.1;   // how long it is held, seconds
+    double pitch = 60.0;   // MIDI note number (60 = C4)
+    double velocity = 0.8; // 0 … 1
+    double pan = 0.0;      // added to the instrument's pan
     const Instrument* instrument = nullptr;
 };
 

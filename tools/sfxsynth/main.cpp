@@ -33,9 +33,10 @@ int measure(int count, char** files) {
             continue;
         }
         const sfx::AudioBuffer& a = decoded->audio;
-        std::printf("%s: %ld Hz, %d ch, %.3f s, peak %.2f dBFS, momentary max %.1f, integrated %.1f\n", files[i],
-                    decoded->rate, a.channels(), static_cast<double>(a.frames()) / static_cast<double>(decoded->rate),
-                    sfx::gainToDb(sfx::peak(a)), sfx::momentaryMaxLoudness(a), sfx::integratedLoudness(a, false));
+        std::printf(
+            "%s: %ld Hz, %d ch, %.3f s, peak %.2f dBFS, momentary max %.1f, integrated %.1f\n", files[i],
+            decoded->rate, a.channels(), static_cast<double>(a.frames()) / static_cast<double>(decoded->rate),
+            sfx::gainToDb(sfx::peak(a)), sfx::momentaryMaxLoudness(a), sfx::integratedLoudness(a, false));
     }
     return status;
 }
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     }
     if (verbose)
         std::printf("%s: %.2f s, loudness %.1f (gain %+.1f dB), peak %.2f dBFS, limiter %.1f dB\n", argv[2],
-                    static_cast<double>(finished.frames()) / sfx::SAMPLE_RATE, report.loudness, report.gain_db,
-                    report.peak_db, report.limited_db);
+                    static_cast<double>(finished.frames()) / sfx::SAMPLE_RATE, report.loudness,
+                    report.gain_db, report.peak_db, report.limited_db);
     return 0;
 }

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "config.h"
 #include "app/Director.h"
+#include "config.h"
 #include "core/KSFile.h"
 #include "core/KSJson.h"
 #include "core/KSRandom.h"

@@ -49,7 +49,8 @@ TEST(Director, SceneSizesAreReadAndOnlyAnExistingFileIsRewritten) {
     progress.saveSceneSizes();
     EXPECT_FALSE(KSFileExists(dir.file("data/scene_sizes.xml"))); // a missing file is not created
 
-    writeText(dir.file("data/scene_sizes.xml"), table("<key>data/scenes/game.sg.xml</key><integer>120</integer>"));
+    writeText(dir.file("data/scene_sizes.xml"),
+              table("<key>data/scenes/game.sg.xml</key><integer>120</integer>"));
     Director::setBaseDataPath(dir.path() + "/"); // reloads the sizes
     EXPECT_EQ(progress.sceneSizes().get("data/scenes/game.sg.xml").intValue(), 120);
     progress.sceneSizes().set("data/scenes/menu.sg.xml", 51);

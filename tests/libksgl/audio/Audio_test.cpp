@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/Sound.h"
 #include "app/Director.h"
+#include "audio/Sound.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -16,8 +16,9 @@ std::string silentWav() {
     };
     auto le16 = [](std::uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
     std::string data(samples * 2, '\0');
-    return "RIFF" + le32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + le32(16) + le16(1) + le16(1) +
-           le32(44100) + le32(88200) + le16(2) + le16(16) + "data" + le32(static_cast<std::uint32_t>(data.size())) + data;
+    return "RIFF" + le32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + le32(16) + le16(1) +
+           le16(1) + le32(44100) + le32(88200) + le16(2) + le16(16) + "data" +
+           le32(static_cast<std::uint32_t>(data.size())) + data;
 }
 
 class AudioTest : public SceneFixture {

@@ -30,15 +30,13 @@ TEST(Color, TextForms) {
         const char* text;
         std::uint32_t rep;
     } cases[] = {
-        {"ff000080", 0x80FF0000u}, // alpha written last, stored on top
-        {"00ff00", 0xFF00FF00u},   // six digits: opaque
-        {"00FF00", 0xFF00FF00u},
-        {"abc", 0xFFFFFFFFu},       // too short: opaque white
-        {"", 0xFFFFFFFFu},
-        {"#ff0000", 0xFF0FF000u},   // '#' reads as 0, so every pair shifts
-        {"1234567", 0xFF123456u},   // seven characters: still opaque
-        {"11223344ff", 0x44112233u}, // characters after the eighth are ignored
-        {"zz00gg", 0xFF000000u},    // non-digits count as 0
+        {"ff000080", 0x80FF0000u},                             // alpha written last, stored on top
+        {"00ff00", 0xFF00FF00u},                               // six digits: opaque
+        {"00FF00", 0xFF00FF00u},     {"abc", 0xFFFFFFFFu},     // too short: opaque white
+        {"", 0xFFFFFFFFu},           {"#ff0000", 0xFF0FF000u}, // '#' reads as 0, so every pair shifts
+        {"1234567", 0xFF123456u},                              // seven characters: still opaque
+        {"11223344ff", 0x44112233u},                           // characters after the eighth are ignored
+        {"zz00gg", 0xFF000000u},                               // non-digits count as 0
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KSMakeColorFromCString(c.text).rep, c.rep) << c.text;
@@ -57,7 +55,8 @@ TEST(Color, DescriptionReadsBackAsTheSameColour) {
 }
 
 TEST(Color, LerpEndsAreExact) {
-    const std::uint32_t samples[] = {0x00000000u, 0xFFFFFFFFu, 0x80FF2001u, 0x12345678u, 0xFEDCBA98u, 0x01010101u};
+    const std::uint32_t samples[] = {0x00000000u, 0xFFFFFFFFu, 0x80FF2001u,
+                                     0x12345678u, 0xFEDCBA98u, 0x01010101u};
     for (std::uint32_t a : samples) {
         for (std::uint32_t b : samples) {
             EXPECT_EQ(KSLerpColor(KSMakeColor(a), KSMakeColor(b), 0.0f).rep, a);

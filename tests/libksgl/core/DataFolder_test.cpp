@@ -33,7 +33,6 @@ TEST(DataFolder, GetPathPrefersTheLanguageFolder) {
     EXPECT_EQ(resources.getPath("data/gfx/logo.png"), dir.file("data/gfx/logo.png"));
 }
 
-
 TEST(DataFolder, TranslateString) {
     TempDir dir;
     writeText(dir.file("de.plist.xml"), table("<key>Play</key><string>Spielen</string>"
@@ -62,7 +61,6 @@ TEST(DataFolder, TranslateString) {
     }
 }
 
-
 TEST(DataFolder, UnreadableTableIsNotStoredAndLeavesTextsUntranslated) {
     TempDir dir;
     writeText(dir.file("en.plist.xml"), table("<key>Play</key><string>Play!</string>"));
@@ -82,7 +80,6 @@ TEST(DataFolder, UnreadableTableIsNotStoredAndLeavesTextsUntranslated) {
     EXPECT_EQ(resources.translateString("Play"), "Play!");
 }
 
-
 TEST(DataFolder, LoadingATableAgainReplacesIt) {
     TempDir dir;
     writeText(dir.file("a.plist.xml"), table("<key>k</key><string>one</string>"));
@@ -93,7 +90,6 @@ TEST(DataFolder, LoadingATableAgainReplacesIt) {
     resources.setLocale("en");
     EXPECT_EQ(resources.translateString("k"), "two");
 }
-
 
 TEST(DataFolder, TheRunningGameHasOneReachedByTheFreeFunctions) {
     TempDir dir;

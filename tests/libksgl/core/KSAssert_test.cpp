@@ -15,7 +15,9 @@ struct Failure {
 };
 std::vector<Failure> failures;
 
-void record(const char* condition, const char* file, int line) { failures.push_back({condition, file, line}); }
+void record(const char* condition, const char* file, int line) {
+    failures.push_back({condition, file, line});
+}
 
 // Installs the recording handler while it lives.
 class RecordingHandler {

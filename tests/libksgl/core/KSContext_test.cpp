@@ -60,8 +60,8 @@ TEST_F(KSContextTest, ResetTakesHigherLayersDownFirstWhateverTheOrderOfMaking) {
     context.part<Probe<kSceneRank>>();
     context.part<Probe<kAppRank>>();
     KSContext::reset();
-    EXPECT_EQ(teardown_log, (std::vector<std::string>{"rank 6 sees render", "rank 5 sees render", "rank 3 sees render",
-                                                      "rank 1", "rank 0"}));
+    EXPECT_EQ(teardown_log, (std::vector<std::string>{"rank 6 sees render", "rank 5 sees render",
+                                                      "rank 3 sees render", "rank 1", "rank 0"}));
     EXPECT_EQ(context.find<Probe<kAppRank>>(), nullptr);
     EXPECT_EQ(context.part<Probe<kAppRank>>().value, 0); // made afresh
 }

@@ -23,7 +23,8 @@ TEST(KSPNG, WrittenPixelsDecodeToTheSameColours) {
             std::uint32_t raw = reinterpret_cast<std::uint32_t*>(row)[x];
             Uint8 r, g, b, a;
             SDL_GetRGBA(raw, surface->format, &r, &g, &b, &a);
-            std::uint32_t argb = (std::uint32_t{a} << 24) | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+            std::uint32_t argb =
+                (std::uint32_t{a} << 24) | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
             EXPECT_EQ(argb, pixels[y * 4 + x]) << x << "," << y;
         }
     }

@@ -31,8 +31,8 @@ TEST(OSServices, UserLanguageFromTheEnvironment) {
         const char* lc_all;
         const char* lang;
         const char* expected;
-    } cases[] = {{"de_DE.UTF-8", "fr_FR", "de"}, {"", "fr_FR.UTF-8", "fr"}, {nullptr, "C", ""}, {nullptr, "PT_br", "pt"},
-                 {nullptr, "ru", "ru"}, {nullptr, nullptr, ""}};
+    } cases[] = {{"de_DE.UTF-8", "fr_FR", "de"}, {"", "fr_FR.UTF-8", "fr"}, {nullptr, "C", ""},
+                 {nullptr, "PT_br", "pt"},       {nullptr, "ru", "ru"},     {nullptr, nullptr, ""}};
     for (const Case& c : cases) {
         c.lc_all ? ::setenv("LC_ALL", c.lc_all, 1) : ::unsetenv("LC_ALL");
         ::unsetenv("LC_MESSAGES");

@@ -17,7 +17,9 @@ public:
 };
 
 std::vector<std::string> failures;
-void record(const char* condition, const char*, int) { failures.emplace_back(condition); }
+void record(const char* condition, const char*, int) {
+    failures.emplace_back(condition);
+}
 } // namespace
 
 TEST(SoftDevice, CopyingTexelsOfAnUnknownTextureIsAProgrammerErrorThatCopiesNothing) {

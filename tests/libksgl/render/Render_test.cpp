@@ -69,9 +69,8 @@ TEST(Render, PlainQuadsBlendByTheirAlpha) {
         {kBlack, 0x80FF0000u, 0xFF800000u}, // half-transparent red over black
         {kWhite, 0x80FF0000u, 0xFFFF7F7Fu}, // over white: 255·128/255 + 255·127/255 per channel
         {kWhite, 0x00FFFFFFu, kWhite},      // alpha 0 leaves the frame alone
-        {kWhite, 0x00000000u, kWhite},
-        {kBlack, 0xFF00FF00u, 0xFF00FF00u}, // opaque replaces
-        {kBlack, 0x01FFFFFFu, 0xFF010101u}, // alpha 1 passes the test
+        {kWhite, 0x00000000u, kWhite},      {kBlack, 0xFF00FF00u, 0xFF00FF00u}, // opaque replaces
+        {kBlack, 0x01FFFFFFu, 0xFF010101u},                                     // alpha 1 passes the test
     };
     for (const Case& c : cases) {
         RenderFixture f(KSMakeSize(16, 16), 16, 16);
@@ -277,7 +276,8 @@ TEST(Render, AtlasDumpFilesReadBack) {
     EXPECT_EQ(cache.at(dir.file("two.png"))->rect(), two->rect());
     std::vector<std::uint32_t> texels(6 * 5);
     const KSRect& r = restored->rect();
-    ASSERT_EQ(getD3DTextureData(restored->texture()->ptr(), texels.data(), static_cast<std::uint32_t>(r.origin.x),
+    ASSERT_EQ(getD3DTextureData(restored->texture()->ptr(), texels.data(),
+                                static_cast<std::uint32_t>(r.origin.x),
                                 static_cast<std::uint32_t>(r.origin.y), static_cast<std::uint32_t>(KSMaxX(r)),
                                 static_cast<std::uint32_t>(KSMaxY(r))),
               1);
@@ -331,7 +331,8 @@ TEST(GraphicsDevice, RedrawingOnlyTheChangesGivesTheSamePicture) {
         auto b = Bitmap::init_empty(KSMakeSize(24, 24));
         for (int y = 0; y < 24; ++y) {
             for (int x = 0; x < 24; ++x) {
-                b->getPixels()[y * 24 + x] = ((x - 12) * (x - 12) + (y - 12) * (y - 12) < 100) ? 0xC0E0A040u : 0u;
+                b->getPixels()[y * 24 + x] =
+                    ((x - 12) * (x - 12) + (y - 12) * (y - 12) < 100) ? 0xC0E0A040u : 0u;
             }
         }
         return b;

@@ -22,7 +22,7 @@ protected:
 
 TEST_F(FontTest, AdvanceIsXadvanceLessXoffsetPlusKerning) {
     EXPECT_FLOAT_EQ(font->width(""), 0.0f);
-    EXPECT_FLOAT_EQ(font->width("A"), 9.0f);        // 10 − 1
+    EXPECT_FLOAT_EQ(font->width("A"), 9.0f); // 10 − 1
     EXPECT_FLOAT_EQ(font->width("AV"), 9.0f + 9.0f - 2.0f);
     EXPECT_FLOAT_EQ(font->width("VA"), 9.0f + 9.0f); // the kerning is for A followed by V only
     EXPECT_FLOAT_EQ(font->width("A B"), 9.0f + 4.0f + 8.0f);
@@ -56,6 +56,9 @@ TEST(FontText, Utf16RoundTrip) {
     std::u16string wide = KSWideChars(text);
     EXPECT_EQ(wide.size(), 17u); // the die takes two units
     EXPECT_EQ(KSUtf8(wide), text);
-    EXPECT_EQ(KSWideChars("a\xFF" "b"), u"a\uFFFD" "b");
+    EXPECT_EQ(KSWideChars("a\xFF"
+                          "b"),
+              u"a\uFFFD"
+              "b");
     EXPECT_EQ(KSWideChars("\xE2\x82"), u"\uFFFD\uFFFD"); // cut short
 }

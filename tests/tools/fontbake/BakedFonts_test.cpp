@@ -47,14 +47,17 @@ std::vector<std::uint32_t> requiredCharacters() {
     return out;
 }
 
-bool isTextFont(const std::string& name) { return name != "heading"; }
+bool isTextFont(const std::string& name) {
+    return name != "heading";
+}
 
 class BakedFontTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(font.load(kFontsDir + GetParam() + ".xml", error)) << error;
-        std::optional<FontRecipe> r = KSLoadFontRecipe(std::string(QM_FONT_RECIPES_DIR) + "/" + GetParam() + ".font", error);
+        std::optional<FontRecipe> r =
+            KSLoadFontRecipe(std::string(QM_FONT_RECIPES_DIR) + "/" + GetParam() + ".font", error);
         ASSERT_TRUE(r) << error;
         recipe = *r;
     }
@@ -154,7 +157,8 @@ TEST_P(BakedFontTest, GlyphRectanglesLieInsideTheirPageAndApart) {
         EXPECT_LE(g.y + g.height, page.height) << code;
         inked.emplace_back(code, &g);
     }
-    std::sort(inked.begin(), inked.end(), [](const auto& a, const auto& b) { return a.second->x < b.second->x; });
+    std::sort(inked.begin(), inked.end(),
+              [](const auto& a, const auto& b) { return a.second->x < b.second->x; });
     for (std::size_t i = 0; i < inked.size(); ++i) {
         const BakedFont::Glyph& a = *inked[i].second;
         for (std::size_t j = i + 1; j < inked.size() && inked[j].second->x < a.x + a.width; ++j) {
@@ -176,7 +180,8 @@ TEST_P(BakedFontTest, PenAdvanceIsTheTypefacesAdvance) {
             continue;
         }
         ASSERT_EQ(FT_Load_Char(face.face, code, KSFontLoadFlags(recipe.hinting)), 0);
-        const int advance = static_cast<int>(std::lround(static_cast<double>(face.face->glyph->advance.x) / 64.0));
+        const int advance =
+            static_cast<int>(std::lround(static_cast<double>(face.face->glyph->advance.x) / 64.0));
         EXPECT_EQ(g.xadvance - g.xoffset, advance + recipe.tracking) << "U+" << std::hex << code;
         offset_glyphs += g.xoffset != 0 ? 1 : 0;
         ++checked;
@@ -211,7 +216,8 @@ TEST_P(BakedFontTest, KerningIsTheTypefacesOwnBetweenExistingGlyphs) {
             for (const auto& [second, unused] : font.glyphs()) {
                 FT_UInt b = FT_Get_Char_Index(face.face, second);
                 FT_Vector delta{0, 0};
-                if (b == 0 || tabular(second) || FT_Get_Kerning(face.face, a, b, FT_KERNING_UNFITTED, &delta) != 0) {
+                if (b == 0 || tabular(second) ||
+                    FT_Get_Kerning(face.face, a, b, FT_KERNING_UNFITTED, &delta) != 0) {
                     continue;
                 }
                 // Rounded to whole pixels as FreeType rounds (halves upwards).
@@ -312,8 +318,9 @@ TEST_P(BakedFontTest, GlyphsDrawnThroughTheEngineMatchTheBakedGlyphs) {
             const ImageData& page = *pages[static_cast<std::size_t>(g.page)];
             // As the engine's font does: the rectangle in fractions of the page picture.
             const float pw = static_cast<float>(page.width()), ph = static_cast<float>(page.height());
-            f.render->setImageData(&page, KSMakeRect(static_cast<float>(g.x) / pw, static_cast<float>(g.y) / ph,
-                                                     static_cast<float>(g.width) / pw, static_cast<float>(g.height) / ph));
+            f.render->setImageData(
+                &page, KSMakeRect(static_cast<float>(g.x) / pw, static_cast<float>(g.y) / ph,
+                                  static_cast<float>(g.width) / pw, static_cast<float>(g.height) / ph));
             const int slot = static_cast<int>(i - first);
             f.render->drawRect(KSMakeRect(static_cast<float>((slot % columns) * pitch_x + 2),
                                           static_cast<float>((slot / columns) * pitch_y + 2),

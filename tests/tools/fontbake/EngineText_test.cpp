@@ -78,7 +78,9 @@ TEST(EngineText, StagedFontsDrawnByTheEngineMatchTheChecker) {
     ASSERT_TRUE(Director::device()->readFrame(frame, width, height));
     ASSERT_EQ(width, kWidth);
     ASSERT_EQ(height, kHeight);
-    EXPECT_EQ(KSSavePNG(std::string(QM_TEST_OUTPUT_DIR) + "/font-samples.png", width, height, frame.data(), width), "");
+    EXPECT_EQ(
+        KSSavePNG(std::string(QM_TEST_OUTPUT_DIR) + "/font-samples.png", width, height, frame.data(), width),
+        "");
 
     // The engine filters with 8-bit weights and integer blending, the checker in floating point.
     int worst = 0;

@@ -80,7 +80,8 @@ TEST(FontRecipe, ErrorsNameTheLine) {
         EXPECT_FALSE(KSParseFontRecipe(head + c.line + "\n", "/nowhere", error)) << c.line;
         EXPECT_EQ(error.rfind(c.error_start, 0), 0u) << c.line << " gave: " << error;
     }
-    for (const char* incomplete : {"size 18\nchars 0041\n", "face f.ttf\nchars 0041\n", "face f.ttf\nsize 18\n"}) {
+    for (const char* incomplete :
+         {"size 18\nchars 0041\n", "face f.ttf\nchars 0041\n", "face f.ttf\nsize 18\n"}) {
         std::string error;
         EXPECT_FALSE(KSParseFontRecipe(incomplete, "", error)) << incomplete;
         EXPECT_NE(error, "");

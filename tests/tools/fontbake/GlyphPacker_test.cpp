@@ -13,7 +13,8 @@ bool tooClose(const PackCell& a, const PackCell& b, int gap) {
            b.y < a.y + a.height + gap;
 }
 
-void expectValidPacking(const std::vector<PackCell>& sizes, const PackResult& r, int page_w, int page_h, int gap) {
+void expectValidPacking(const std::vector<PackCell>& sizes, const PackResult& r, int page_w, int page_h,
+                        int gap) {
     ASSERT_EQ(r.error, "");
     ASSERT_EQ(r.cells.size(), sizes.size());
     for (std::size_t i = 0; i < sizes.size(); ++i) {
@@ -67,7 +68,7 @@ TEST(GlyphPacker, OverflowStartsANewPageAndPagesAreTrimmed) {
     ASSERT_EQ(r.pages.size(), 2u);
     EXPECT_EQ(r.pages[0].width, 62);
     EXPECT_EQ(r.pages[0].height, 38);
-    EXPECT_EQ(r.pages[1].width, 14);  // one cell: 2 + 10 + 2
+    EXPECT_EQ(r.pages[1].width, 14); // one cell: 2 + 10 + 2
     EXPECT_EQ(r.pages[1].height, 14);
 }
 

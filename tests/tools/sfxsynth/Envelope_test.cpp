@@ -49,7 +49,8 @@ TEST_P(EnvelopeTiming, ReachesEachLevelOnItsSample) {
     }
 
     // Smooth: no step larger than the steepest segment allows.
-    double steepest = 1.0 / std::max(1L, std::min({a > 0 ? a : 1L << 30, d > 0 ? d : 1L << 30, r > 0 ? r : 1L << 30}));
+    double steepest =
+        1.0 / std::max(1L, std::min({a > 0 ? a : 1L << 30, d > 0 ? d : 1L << 30, r > 0 ? r : 1L << 30}));
     double k = c.shape.curve; // a bent segment starts steeper than a straight one, by this much
     double curve_factor = k > 1e-6 ? k / (1.0 - std::exp(-k)) : 1.0;
     for (std::size_t i = 1; i < v.size(); ++i) {
@@ -57,17 +58,18 @@ TEST_P(EnvelopeTiming, ReachesEachLevelOnItsSample) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, EnvelopeTiming,
-    ::testing::Values(TimingCase{"plain", {0.01, 0.05, 0.6, 0.1, 4.0}, 0.3},
-                      TimingCase{"no_attack", {0.0, 0.05, 0.5, 0.1, 4.0}, 0.2},
-                      TimingCase{"no_decay", {0.02, 0.0, 0.7, 0.05, 4.0}, 0.2},
-                      TimingCase{"percussive", {0.001, 0.2, 0.0, 0.05, 4.0}, 0.5},
-                      TimingCase{"straight", {0.01, 0.05, 0.5, 0.1, 0.0}, 0.2},
-                      TimingCase{"gate_in_attack", {0.1, 0.1, 0.5, 0.05, 4.0}, 0.04},
-                      TimingCase{"gate_in_decay", {0.01, 0.3, 0.2, 0.08, 4.0}, 0.1},
-                      TimingCase{"zero_gate", {0.01, 0.05, 0.5, 0.02, 4.0}, 0.0}),
-    [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, EnvelopeTiming,
+                         ::testing::Values(TimingCase{"plain", {0.01, 0.05, 0.6, 0.1, 4.0}, 0.3},
+                                           TimingCase{"no_attack", {0.0, 0.05, 0.5, 0.1, 4.0}, 0.2},
+                                           TimingCase{"no_decay", {0.02, 0.0, 0.7, 0.05, 4.0}, 0.2},
+                                           TimingCase{"percussive", {0.001, 0.2, 0.0, 0.05, 4.0}, 0.5},
+                                           TimingCase{"straight", {0.01, 0.05, 0.5, 0.1, 0.0}, 0.2},
+                                           TimingCase{"gate_in_attack", {0.1, 0.1, 0.5, 0.05, 4.0}, 0.04},
+                                           TimingCase{"gate_in_decay", {0.01, 0.3, 0.2, 0.08, 4.0}, 0.1},
+                                           TimingCase{"zero_gate", {0.01, 0.05, 0.5, 0.02, 4.0}, 0.0}),
+                         [](const ::testing::TestParamInfo<TimingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Envelope, ReleaseMidAttackStartsFromTheCurrentLevel) {
     // Attack of 100 ms cut at 40 ms: the release starts at 0.4, not at 1 or the sustain level.

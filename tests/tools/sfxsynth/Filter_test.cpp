@@ -34,10 +34,10 @@ TEST(SvFilter, ResponsesAroundTheCutoff) {
     };
     // 12 dB per octave beyond the cutoff, −3 dB at it (q 0.707), unity at a band-pass's centre.
     const Case cases[] = {
-        {FilterType::lowpass, 0.707, 250, 0.0, 0.3},   {FilterType::lowpass, 0.707, 1000, -3.0, 0.3},
+        {FilterType::lowpass, 0.707, 250, 0.0, 0.3},    {FilterType::lowpass, 0.707, 1000, -3.0, 0.3},
         {FilterType::lowpass, 0.707, 4000, -24.0, 1.5}, {FilterType::highpass, 0.707, 4000, 0.0, 0.3},
         {FilterType::highpass, 0.707, 1000, -3.0, 0.3}, {FilterType::highpass, 0.707, 250, -24.0, 1.5},
-        {FilterType::bandpass, 2.0, 1000, 0.0, 0.3},   {FilterType::bandpass, 2.0, 4000, -17.5, 1.5},
+        {FilterType::bandpass, 2.0, 1000, 0.0, 0.3},    {FilterType::bandpass, 2.0, 4000, -17.5, 1.5},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(responseDb(SvFilter(c.type, 1000.0, c.q), c.hz), c.expected_db, c.tolerance)
@@ -69,7 +69,8 @@ TEST(DcBlocker, RemovesAConstantAndPassesTone) {
     double tail_mean = 0.0, tail_power = 0.0;
     const int n = SAMPLE_RATE;
     for (int i = 0; i < n; ++i) {
-        float y = blocker.process(static_cast<float>(0.5 + 0.25 * std::sin(TWO_PI * 440.0 * i / SAMPLE_RATE)));
+        float y =
+            blocker.process(static_cast<float>(0.5 + 0.25 * std::sin(TWO_PI * 440.0 * i / SAMPLE_RATE)));
         if (i >= n / 2) {
             tail_mean += y;
             tail_power += y * y;

@@ -60,11 +60,11 @@ TEST(Limiter, GainRampsDownBeforeThePeakAndBackWithoutSteps) {
 
     EXPECT_LE(a.at(1, spike), ceiling + 1e-6);
     EXPECT_DOUBLE_EQ(gain(spike - static_cast<std::size_t>(window) - 1), 1.0); // untouched before the ramp
-    EXPECT_LT(gain(spike - static_cast<std::size_t>(window) / 2), 0.9);         // already falling ahead of it
+    EXPECT_LT(gain(spike - static_cast<std::size_t>(window) / 2), 0.9);        // already falling ahead of it
     const double deepest = ceiling / 2.0;
     for (std::size_t i = 1; i < a.frames(); ++i)
         ASSERT_LE(std::fabs(gain(i) - gain(i - 1)), (1.0 - deepest) / window + 1e-6) << "step at " << i;
-    EXPECT_GT(gain(spike + static_cast<std::size_t>(secondsToFrames(p.release))) , 0.95); // recovered
+    EXPECT_GT(gain(spike + static_cast<std::size_t>(secondsToFrames(p.release))), 0.95); // recovered
 }
 
 TEST(Limiter, LoopSeesAcrossItsSeam) {

@@ -13,7 +13,8 @@ AudioBuffer sine(int channels, double hz, double amplitude, double seconds) {
     AudioBuffer a(channels, static_cast<std::size_t>(secondsToFrames(seconds)));
     for (int c = 0; c < channels; ++c)
         for (std::size_t i = 0; i < a.frames(); ++i)
-            a.at(c, i) = static_cast<float>(amplitude * std::sin(TWO_PI * hz * static_cast<double>(i) / SAMPLE_RATE));
+            a.at(c, i) =
+                static_cast<float>(amplitude * std::sin(TWO_PI * hz * static_cast<double>(i) / SAMPLE_RATE));
     return a;
 }
 

@@ -6,8 +6,8 @@
 
 #include "Dsp.h"
 #include "Loudness.h"
-#include "Recipe.h"
 #include "ParseRecipe.h"
+#include "Recipe.h"
 #include "RecipeParser.h"
 #include "Renderer.h"
 
@@ -41,9 +41,9 @@ TEST(Master, EffectMeetsItsTargetsWithoutClicks) {
         EXPECT_NEAR(momentaryMaxLoudness(out), c.target, 0.15) << c.target;
         EXPECT_NEAR(report.loudness, c.target, 0.15);
         EXPECT_LE(peak(out), dbToGain(limiter.ceiling_db) + 1e-6);
-        EXPECT_EQ(out.at(0, out.frames() - 1), 0.0f);        // faded to silence at the end …
-        EXPECT_LT(std::fabs(out.at(0, 0)), 1e-3);            // … and from silence at the start
-        EXPECT_LT(std::fabs(mean(out, 0)), 0.01);            // the offset is gone
+        EXPECT_EQ(out.at(0, out.frames() - 1), 0.0f); // faded to silence at the end …
+        EXPECT_LT(std::fabs(out.at(0, 0)), 1e-3);     // … and from silence at the start
+        EXPECT_LT(std::fabs(mean(out, 0)), 0.01);     // the offset is gone
     }
 }
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <string>
-#include <unistd.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 #include "AudioBuffer.h"
 #include "Dsp.h"
@@ -40,7 +40,8 @@ AudioBuffer tone(int channels, std::size_t frames) {
     AudioBuffer a(channels, frames);
     for (int c = 0; c < channels; ++c)
         for (std::size_t i = 0; i < frames; ++i)
-            a.at(c, i) = static_cast<float>(0.5 * std::sin(TWO_PI * (440.0 + 110.0 * c) * static_cast<double>(i) / SAMPLE_RATE));
+            a.at(c, i) = static_cast<float>(
+                0.5 * std::sin(TWO_PI * (440.0 + 110.0 * c) * static_cast<double>(i) / SAMPLE_RATE));
     return a;
 }
 

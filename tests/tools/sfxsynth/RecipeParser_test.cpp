@@ -81,7 +81,7 @@ TEST(RecipeParser, ReadsMusic) {
     fixed.replace(fixed.find("  bars 2\n"), 9, "  chords F G\n");
     r = parseRecipe(fixed, &error);
     ASSERT_TRUE(r.has_value()) << error;
-    EXPECT_EQ(r->channels, 2);        // music defaults to stereo …
+    EXPECT_EQ(r->channels, 2);            // music defaults to stereo …
     EXPECT_DOUBLE_EQ(r->loudness, -26.0); // … and to the music loudness
     const Pattern& p = r->patterns[0];
     EXPECT_EQ(p.grid, 4);
@@ -116,7 +116,8 @@ TEST(RecipeParser, ErrorsNameTheLineAndTheProblem) {
         {"kind sometimes\n", "line 1: kind is 'effect' or 'music'"},
         {"note 0 bell C5 0.1\n", "line 1: no instrument named 'bell'"},
         {"instrument a\n  source osc wobble\n", "line 2: 'source osc' takes one of"},
-        {"instrument a\n  source mallet\n  modes 1 2\n  levels 1\n", "line 4: 'levels' needs one value per mode (2)"},
+        {"instrument a\n  source mallet\n  modes 1 2\n  levels 1\n",
+         "line 4: 'levels' needs one value per mode (2)"},
         {"instrument a\n  envelope 0.1 0.2 0.5\n", "line 2: 'envelope' takes 4 value(s)"},
         {"instrument a\nnote 0 a C5 0.1 loud 1\n", "line 2: unknown option 'loud' for 'note'"},
         {"instrument a\nnote 0 a H5 0.1\n", "line 2: 'H5' is not a note name"},

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Dsp.h"
-#include "Recipe.h"
 #include "ParseRecipe.h"
+#include "Recipe.h"
 #include "RecipeParser.h"
 
 namespace sfx {
@@ -107,7 +107,8 @@ TEST(Renderer, LoopSeamIsNoJump) {
     for (int c = 0; c < 2; ++c) {
         double largest_step = 0.0;
         for (std::size_t i = 1; i < n; ++i)
-            largest_step = std::max(largest_step, static_cast<double>(std::fabs(loop.at(c, i) - loop.at(c, i - 1))));
+            largest_step =
+                std::max(largest_step, static_cast<double>(std::fabs(loop.at(c, i) - loop.at(c, i - 1))));
         EXPECT_LE(std::fabs(loop.at(c, 0) - loop.at(c, n - 1)), largest_step * 0.5) << "channel " << c;
     }
 }

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "Recipe.h"
 #include "ParseRecipe.h"
+#include "Recipe.h"
 #include "RecipeParser.h"
 
 namespace sfx {
@@ -18,8 +18,9 @@ struct Expected {
 
 void expectNotes(const Score& score, std::vector<Expected> expected) {
     std::vector<Note> notes = score.notes;
-    std::sort(notes.begin(), notes.end(),
-              [](const Note& a, const Note& b) { return a.time != b.time ? a.time < b.time : a.pitch < b.pitch; });
+    std::sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {
+        return a.time != b.time ? a.time < b.time : a.pitch < b.pitch;
+    });
     ASSERT_EQ(notes.size(), expected.size());
     for (std::size_t i = 0; i < notes.size(); ++i) {
         EXPECT_NEAR(notes[i].time, expected[i].time, 1e-9) << "note " << i;
@@ -37,22 +38,23 @@ TEST(Score, StepsBecomeNotesAgainstTheChord) {
     Score score = buildScore(r);
     EXPECT_DOUBLE_EQ(score.loop_length, 4.0);
     expectNotes(score, {
-                           {0.0, 1.0, 48},  // "1 -": the root in octave 3, held two steps
-                           {1.0, 0.5, 55},  // "3": the third chord tone (the fifth), cut by the rest
-                           {2.0, 0.5, 55},  // "*": C/E voiced close above F3: G3 C4 E4
+                           {0.0, 1.0, 48}, // "1 -": the root in octave 3, held two steps
+                           {1.0, 0.5, 55}, // "3": the third chord tone (the fifth), cut by the rest
+                           {2.0, 0.5, 55}, // "*": C/E voiced close above F3: G3 C4 E4
                            {2.0, 0.5, 60},
                            {2.0, 0.5, 64},
-                           {2.5, 0.5, 40},  // "0": the slash bass E, below the root
-                           {3.0, 0.5, 38},  // "x": the play's pitch
-                           {3.5, 0.5, 72},  // "C5" as written
+                           {2.5, 0.5, 40}, // "0": the slash bass E, below the root
+                           {3.0, 0.5, 38}, // "x": the play's pitch
+                           {3.5, 0.5, 72}, // "C5" as written
                        });
 }
 
 TEST(Score, PatternsRepeatThroughSectionsAndFollowChordChanges) {
     // Two bars, the second split between Am and G; a two-step pattern fills all 16 steps. The
     // form plays the section twice.
-    Recipe r = parse(HEADER + "pattern a\n  steps 1 .\n"
-                              "section s\n  chords C Am,G\n  play p a octave 4 transpose 12 offset 2\nform s s\n");
+    Recipe r =
+        parse(HEADER + "pattern a\n  steps 1 .\n"
+                       "section s\n  chords C Am,G\n  play p a octave 4 transpose 12 offset 2\nform s s\n");
     Score score = buildScore(r);
     EXPECT_DOUBLE_EQ(score.loop_length, 16.0);
     ASSERT_EQ(score.notes.size(), 14u); // the offset drops the first note of each pass
@@ -68,7 +70,8 @@ TEST(Score, PatternsRepeatThroughSectionsAndFollowChordChanges) {
 }
 
 TEST(Score, SwingDelaysEveryOtherStep) {
-    Recipe r = parse(HEADER + "swing 0.2\npattern a\n  steps C4 C4 C4 C4\nsection s\n  bars 1\n  play p a\nform s\n");
+    Recipe r = parse(HEADER +
+                     "swing 0.2\npattern a\n  steps C4 C4 C4 C4\nsection s\n  bars 1\n  play p a\nform s\n");
     Score score = buildScore(r);
     std::vector<double> times;
     for (const Note& n : score.notes)

@@ -43,27 +43,35 @@ Window windowFor(Category c) {
 }
 
 const Expected SOUNDS[] = {
-    {"button_click", Category::soft},  {"select", Category::soft},         {"move_step", Category::soft},
-    {"popup_open", Category::soft},    {"popup_close", Category::soft},    {"land", Category::soft},
-    {"line_removed", Category::event}, {"cascade1", Category::event},    {"cascade2", Category::event},
-    {"cascade3", Category::event},    {"cascade4", Category::event},     {"cascade5", Category::event},
-    {"big_removal", Category::event}, {"plate_cleared", Category::event}, {"lock_opened", Category::event},
-    {"explosion", Category::event},   {"rocket", Category::event},       {"freeze", Category::event},
-    {"color_remover", Category::event}, {"coin", Category::event},       {"purchase", Category::event},
-    {"pop", Category::soft},          {"score_tick", Category::soft},   {"stone", Category::event},
-    {"explosion_big", Category::event},
-    {"win", Category::jingle},       {"lose", Category::jingle},       {"achievement", Category::jingle},
-    {"menu", Category::music},       {"game0", Category::music},       {"game1", Category::music},
-    {"game2", Category::music},      {"game3", Category::music},       {"challenge", Category::music},
+    {"button_click", Category::soft},   {"select", Category::soft},
+    {"move_step", Category::soft},      {"popup_open", Category::soft},
+    {"popup_close", Category::soft},    {"land", Category::soft},
+    {"line_removed", Category::event},  {"cascade1", Category::event},
+    {"cascade2", Category::event},      {"cascade3", Category::event},
+    {"cascade4", Category::event},      {"cascade5", Category::event},
+    {"big_removal", Category::event},   {"plate_cleared", Category::event},
+    {"lock_opened", Category::event},   {"explosion", Category::event},
+    {"rocket", Category::event},        {"freeze", Category::event},
+    {"color_remover", Category::event}, {"coin", Category::event},
+    {"purchase", Category::event},      {"pop", Category::soft},
+    {"score_tick", Category::soft},     {"stone", Category::event},
+    {"explosion_big", Category::event}, {"win", Category::jingle},
+    {"lose", Category::jingle},         {"achievement", Category::jingle},
+    {"menu", Category::music},          {"game0", Category::music},
+    {"game1", Category::music},         {"game2", Category::music},
+    {"game3", Category::music},         {"challenge", Category::music},
 };
 
-std::string folder(Category c) { return c == Category::music ? "music" : "sfx"; }
+std::string folder(Category c) {
+    return c == Category::music ? "music" : "sfx";
+}
 
 class StagedSound : public ::testing::TestWithParam<Expected> {};
 
 TEST_P(StagedSound, IsWellFormed) {
     const Expected& e = GetParam();
-    const std::string path = std::string(QM_STAGE_DIR) + "/data/" + folder(e.category) + "/" + e.name + ".ogg";
+    const std::string path =
+        std::string(QM_STAGE_DIR) + "/data/" + folder(e.category) + "/" + e.name + ".ogg";
     auto decoded = readOggVorbis(path);
     ASSERT_TRUE(decoded.has_value()) << path << " is missing or does not decode";
     const AudioBuffer& a = decoded->audio;
@@ -94,7 +102,8 @@ TEST_P(StagedSound, IsWellFormed) {
 
     // The file is what its recipe asks for.
     std::string error;
-    auto recipe = loadRecipe(std::string(QM_SOUND_RECIPES) + "/" + folder(e.category) + "/" + e.name + ".sound", &error);
+    auto recipe = loadRecipe(
+        std::string(QM_SOUND_RECIPES) + "/" + folder(e.category) + "/" + e.name + ".sound", &error);
     ASSERT_TRUE(recipe.has_value()) << error;
     EXPECT_NEAR(loudness, recipe->loudness, 0.75);
     if (!music) {
@@ -113,7 +122,8 @@ TEST_P(StagedSound, IsWellFormed) {
         std::vector<float> steps(n - 1);
         for (std::size_t i = 1; i < n; ++i)
             steps[i - 1] = std::fabs(d[i] - d[i - 1]);
-        std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 999 / 1000), steps.end());
+        std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 999 / 1000),
+                         steps.end());
         const float typical_large = steps[steps.size() * 999 / 1000];
         EXPECT_LE(std::fabs(d[0] - d[n - 1]), typical_large) << "jump at the loop seam, channel " << c;
         // Nor does its level change at the seam more than it does from one moment to the next
@@ -124,7 +134,8 @@ TEST_P(StagedSound, IsWellFormed) {
             prefix[i + 1] = prefix[i] + static_cast<double>(d[i]) * d[i];
         const std::size_t span = static_cast<std::size_t>(secondsToFrames(0.1));
         auto levelDb = [&](std::size_t from) {
-            return 10.0 * std::log10((prefix[from + span] - prefix[from]) / static_cast<double>(span) + 1e-20);
+            return 10.0 *
+                   std::log10((prefix[from + span] - prefix[from]) / static_cast<double>(span) + 1e-20);
         };
         double largest_change = 0.0;
         for (std::size_t at = span; at + span <= n; at += span / 10)
@@ -136,7 +147,9 @@ TEST_P(StagedSound, IsWellFormed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, StagedSound, ::testing::ValuesIn(SOUNDS),
-                         [](const ::testing::TestParamInfo<Expected>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Expected>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace sfx

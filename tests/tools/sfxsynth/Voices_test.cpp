@@ -51,7 +51,9 @@ std::vector<float> take(const std::function<float()>& next, double skip_seconds,
     return out;
 }
 
-double cents(double measured, double expected) { return 1200.0 * std::log2(measured / expected); }
+double cents(double measured, double expected) {
+    return 1200.0 * std::log2(measured / expected);
+}
 
 class SourcePitch : public ::testing::TestWithParam<double> {};
 
@@ -75,7 +77,8 @@ TEST_P(SourcePitch, OscillatorsAreInTune) {
     for (Wave wave : {Wave::sine, Wave::triangle, Wave::saw, Wave::square}) {
         Oscillator osc(wave);
         auto x = take([&] { return osc.next(f); }, 0.0, 0.2);
-        EXPECT_NEAR(cents(estimatePitch(x, f * 0.8, f * 1.25), f), 0.0, 2.0) << "wave " << static_cast<int>(wave);
+        EXPECT_NEAR(cents(estimatePitch(x, f * 0.8, f * 1.25), f), 0.0, 2.0)
+            << "wave " << static_cast<int>(wave);
     }
 }
 
@@ -115,7 +118,9 @@ TEST(Mallet, DiesAwayByItsNaturalLength) {
     EXPECT_LT(late, early * 0.0015); // −60 dB, with a little room for the partials' phases
 }
 
-TEST(Mallet, UnknownPresetIsRefused) { EXPECT_FALSE(malletPreset("tuba").has_value()); }
+TEST(Mallet, UnknownPresetIsRefused) {
+    EXPECT_FALSE(malletPreset("tuba").has_value());
+}
 
 TEST(Pluck, DecaysAsAsked) {
     // Level over the 50 ms after 1 s and after 2 s of a 2-second string: about 30 dB apart.
