@@ -1,5 +1,7 @@
 #include "text/Text.h"
 
+#include <string_view>
+
 #include "core/DataFolder.h"
 #include "core/PropertyList.h"
 #include "core/XMLElement.h"
@@ -42,6 +44,43 @@ void Text::setAttributes(const XMLAttributes& a) {
     }
 }
 
+namespace {
+// The length in bytes of the line-break opportunity that starts at byte i of the UTF-8 text t, or 0.
+// Every white-space and line-break character separates words: tab, line feed, vertical tab, form feed,
+// carriage return, space, next line, the spaces of category Zs and the line and paragraph separators.
+// The no-break spaces (U+00A0, U+2007, U+202F) are not breaks: they keep a number with its unit or
+// the groups of a number together.
+std::size_t breakLength(std::string_view t, std::size_t i) {
+    const auto at = [&](std::size_t k) {
+        return i + k < t.size() ? static_cast<unsigned char>(t[i + k]) : 0u;
+    };
+    const unsigned c = at(0);
+    if (c == 0x20 || (c >= 0x09 && c <= 0x0D)) {
+        return 1;
+    }
+    if (c == 0xC2 && at(1) == 0x85) { // U+0085 next line
+        return 2;
+    }
+    if (c == 0xE1 && at(1) == 0x9A && at(2) == 0x80) { // U+1680 ogham space mark
+        return 3;
+    }
+    if (c == 0xE2 && at(1) == 0x80) {
+        const unsigned d = at(2);
+        // U+2000 … U+200A without the figure space U+2007; U+2028 line and U+2029 paragraph separator
+        if ((d >= 0x80 && d <= 0x8A && d != 0x87) || d == 0xA8 || d == 0xA9) {
+            return 3;
+        }
+    }
+    if (c == 0xE2 && at(1) == 0x81 && at(2) == 0x9F) { // U+205F medium mathematical space
+        return 3;
+    }
+    if (c == 0xE3 && at(1) == 0x80 && at(2) == 0x80) { // U+3000 ideographic space
+        return 3;
+    }
+    return 0;
+}
+} // namespace
+
 void Text::splitText() {
     Font* f = font();
     if (f == nullptr) {
@@ -54,12 +93,14 @@ void Text::splitText() {
     lines_.assign(1, std::string());
     has_lines = true;
     const float limit = rect().size.width;
-    // Words between single separators; runs of separators give empty words.
+    // Words between single separators; runs of separators give empty words, and a separator at the
+    // end gives an empty last word.
     std::size_t start = 0;
     while (start <= t.size()) {
-        std::size_t end = t.find_first_of(" \t\n\r", start);
-        if (end == std::string::npos) {
-            end = t.size();
+        std::size_t end = start;
+        std::size_t separator = 0;
+        while (end < t.size() && (separator = breakLength(t, end)) == 0) {
+            ++end;
         }
         const std::string word = t.substr(start, end - start);
         std::string& last = lines_.back();
@@ -73,7 +114,10 @@ void Text::splitText() {
         } else {
             lines_.push_back(word);
         }
-        start = end + 1;
+        if (end >= t.size()) {
+            break;
+        }
+        start = end + separator;
     }
 }
 

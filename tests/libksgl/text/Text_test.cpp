@@ -54,10 +54,84 @@ TEST_F(TextTest, SplittingRules) {
         <text name="two_spaces" font="fonts/test.xml" x="0" y="0" w="100" line_height="10" text="AB  AB"/>
         <text name="too_wide" font="fonts/test.xml" x="0" y="0" w="10" line_height="10" text="ABAB B"/>
       </scene>)");
-    EXPECT_EQ(dynamic_cast<Text*>(scene->getChildByName("two_spaces"))->lines(), (std::vector<std::string>{"AB  AB"}));
+    auto* two_spaces = dynamic_cast<Text*>(scene->getChildByName("two_spaces"));
+    auto* too_wide = dynamic_cast<Text*>(scene->getChildByName("too_wide"));
+    ASSERT_NE(two_spaces, nullptr);
+    ASSERT_NE(too_wide, nullptr);
+    EXPECT_EQ(two_spaces->lines(), (std::vector<std::string>{"AB  AB"}));
     // A first word wider than the rectangle leaves the first line empty.
-    EXPECT_EQ(dynamic_cast<Text*>(scene->getChildByName("too_wide"))->lines(),
-              (std::vector<std::string>{"", "ABAB", "B"}));
+    EXPECT_EQ(too_wide->lines(), (std::vector<std::string>{"", "ABAB", "B"}));
+}
+
+TEST_F(TextTest, BreaksAtEveryWhiteSpaceButTheNoBreakSpaces) {
+    // "AB" is 17 wide and "AB AB" 38: a box of 30 holds one word a line.
+    struct Case {
+        const char* name;
+        std::string separator;
+        bool breaks;
+    };
+    const Case cases[] = {
+        {"space", " ", true},
+        {"tab", "\t", true},
+        {"line feed", "\n", true},
+        {"vertical tab", "\v", true},
+        {"form feed", "\f", true},
+        {"carriage return", "\r", true},
+        {"next line U+0085", "\u0085", true},
+        {"ogham space mark U+1680", "\u1680", true},
+        {"en quad U+2000", "\u2000", true},
+        {"em space U+2003", "\u2003", true},
+        {"thin space U+2009", "\u2009", true},
+        {"hair space U+200A", "\u200A", true},
+        {"line separator U+2028", "\u2028", true},
+        {"paragraph separator U+2029", "\u2029", true},
+        {"medium mathematical space U+205F", "\u205F", true},
+        {"ideographic space U+3000", "\u3000", true},
+        {"no-break space U+00A0", "\u00A0", false},
+        {"figure space U+2007", "\u2007", false},
+        {"narrow no-break space U+202F", "\u202F", false},
+        {"zero width space U+200B is no white space", "\u200B", false},
+        {"ideographic full stop U+3002 is no space", "\u3002", false},
+    };
+    for (const Case& c : cases) {
+        auto text = KSMake<Text>();
+        text->initWithRect(KSMakeRect(0, 0, 30, 10));
+        text->setLineHeight(10.0f);
+        text->setFont(Director::getFont("fonts/test.xml"));
+        const std::string joined = "AB" + c.separator + "AB";
+        text->setText(joined);
+        if (c.breaks) {
+            EXPECT_EQ(text->lines(), (std::vector<std::string>{"AB", "AB"})) << c.name;
+        } else {
+            // One word, wider than the box: the first line stays empty and the word goes whole to the next.
+            EXPECT_EQ(text->lines(), (std::vector<std::string>{"", joined})) << c.name;
+        }
+    }
+    // Runs of mixed separators give empty words, as runs of spaces do.
+    auto text = KSMake<Text>();
+    text->initWithRect(KSMakeRect(0, 0, 100, 10));
+    text->setLineHeight(10.0f);
+    text->setFont(Director::getFont("fonts/test.xml"));
+    text->setText("AB\u3000\u2028AB");
+    EXPECT_EQ(text->lines(), (std::vector<std::string>{"AB  AB"}));
+    text->setText("AB\u00A0B AB");
+    EXPECT_EQ(text->lines(), (std::vector<std::string>{"AB\u00A0B AB"}));
+}
+
+TEST_F(TextTest, TextExactlyAsWideAsItsBoxStaysOnOneLine) {
+    auto scene = sceneFrom(R"(<scene font="fonts/test.xml">
+        <text name="exact" x="0" y="0" w="38" line_height="10" text="AB AB"/>
+        <text name="short" x="0" y="0" w="37" line_height="10" text="AB AB"/>
+      </scene>)");
+    auto* exact = dynamic_cast<Text*>(scene->getChildByName("exact"));
+    auto* one_short = dynamic_cast<Text*>(scene->getChildByName("short"));
+    ASSERT_NE(exact, nullptr);
+    ASSERT_NE(one_short, nullptr);
+    Director::render()->begin();
+    scene->frame(0.0f); // the scene's font reaches the texts once they are attached
+    Director::render()->end();
+    EXPECT_EQ(exact->lines(), (std::vector<std::string>{"AB AB"}));
+    EXPECT_EQ(one_short->lines(), (std::vector<std::string>{"AB", "AB"}));
 }
 
 TEST_F(TextTest, AlignmentAnchors) {
@@ -96,6 +170,7 @@ TEST_F(TextTest, OneLineFollowsTheLocaleWrappedLinesKeepTheirs) {
         <text name="wrapped" font="fonts/test.xml" x="0" y="0" w="100" line_height="20" text="A"/>
       </scene>)");
     auto* wrapped = dynamic_cast<Text*>(scene->getChildByName("wrapped"));
+    ASSERT_NE(wrapped, nullptr);
     EXPECT_EQ(wrapped->lines(), (std::vector<std::string>{"A"}));
     Director::setLocale("de");
     EXPECT_EQ(wrapped->lines(), (std::vector<std::string>{"A"})); // until the text is set again
