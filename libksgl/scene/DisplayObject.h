@@ -153,7 +153,8 @@ public:
     // Own text, or the parent's (recursively); nullptr when none.
     const std::string* text() const;
     virtual void setText(std::string_view text);
-    void clearText();
+    // Drops the own text, so the parent's shows through (a text input keeps an empty text of its own).
+    virtual void clearText();
     // Sets the text to the time as "%02d:%02d" (whole seconds rounded up; minutes wrap at an hour).
     void setTime(float seconds);
     AffineAnimation* animation() const { return animation_.get(); }

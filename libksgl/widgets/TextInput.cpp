@@ -32,6 +32,10 @@ void TextInput::setTypedText(std::string_view typed) {
     DisplayObject::setText(typed); // NOLINT(bugprone-parent-virtual-call)
 }
 
+void TextInput::clearText() {
+    setTypedText("");
+}
+
 void TextInput::init() {
     Text::init();
     setTypedText("");

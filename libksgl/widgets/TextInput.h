@@ -17,6 +17,9 @@ public:
     void setAttributes(const XMLAttributes& attributes) override;
     void buttonDown(int code, KSPoint point) override;
     void character(std::uint16_t ch) override;
+    // A cleared field shows empty until the player types: it keeps an empty text of its own instead of
+    // showing the text it would inherit from its parent.
+    void clearText() override;
     void frame(float dt) override;
 
     std::uint32_t limit() const { return limit_; }

@@ -216,6 +216,40 @@ TEST_F(WidgetsTest, ListSelectsItemsAndReportsTheirText) {
     EXPECT_EQ(list->children().size(), 2u);
 }
 
+TEST_F(WidgetsTest, ClearedTextInputShowsEmptyUntilThePlayerTypes) {
+    auto scene = sceneFrom(R"(<scene font="fonts/test.xml">
+        <image x="0" y="0" w="1024" h="768" color="000000"/>
+        <container text="AB" x="0" y="0" w="1024" h="768">
+          <text_input name="name" x="100" y="100" w="200" h="30" limit="8">
+            <container name="cursor" w="2" h="20"/>
+          </text_input>
+        </container>
+      </scene>)");
+    auto* input = dynamic_cast<TextInput*>(scene->getChildByName("name"));
+    ASSERT_NE(input, nullptr);
+    const auto drawn = [&] {
+        Director::render()->begin();
+        scene->frame(0.0f);
+        const std::size_t rects = Director::render()->currentRects();
+        Director::render()->end();
+        return rects;
+    };
+    const std::size_t background = drawn();
+    input->setText("B");
+    EXPECT_GT(drawn(), background);
+    input->clearText(); // as the game clears the name field
+    ASSERT_NE(input->text(), nullptr);
+    EXPECT_EQ(*input->text(), "") << "not the parent's text";
+    EXPECT_EQ(drawn(), background) << "nothing drawn in the cleared field";
+    click(*scene, 150, 110);
+    scene->frame(0.0f);
+    DisplayObject* cursor = input->getChildByName("cursor");
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->rect().origin, KSMakePoint(0, 0)) << "the cursor at the start of the empty text";
+    scene->character('V');
+    EXPECT_EQ(*input->text(), "V") << "the first letter starts a new text";
+}
+
 TEST_F(WidgetsTest, TextInputTypesLettersOfAnyScriptUpToItsLimit) {
     auto scene = sceneFrom(R"(<scene font="fonts/test.xml">
         <text_input name="name" x="100" y="100" w="200" h="30" limit="8" on_return="arg:done">
