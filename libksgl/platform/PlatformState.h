@@ -16,6 +16,13 @@ public:
     // clock starts at 0; the mark moves to now.
     void setFixedFrameTime(float seconds);
     float fixedFrameTime() const { return fixed_frame_time; }
+    // Moves the fixed clock on without moving the mark, as time spent between frames (nothing while
+    // the frame time comes from SDL's clock).
+    void advanceFixedClock(float seconds) {
+        if (fixed_frame_time > 0.0f && seconds > 0.0f) {
+            fixed_clock_ms += static_cast<double>(seconds) * 1000.0;
+        }
+    }
     // Moves the mark to now.
     void mark() { prev_time = ticks(); }
     // Seconds since the mark, computed from the unsigned 32-bit difference; the mark moves to now.

@@ -29,8 +29,8 @@ void LoadingProgress::saveSceneSizes() const {
 }
 
 void LoadingProgress::start(const std::string& progress_name, const std::string& scene_name) {
-    if (current_scene_name) {
-        return; // progresses do not nest
+    if (current_progress.lock()) {
+        return; // progresses do not nest: a progress showing on its display keeps it to the end
     }
     current_scene_name = scene_name;
     current_scene_size = static_cast<std::uint32_t>(scene_sizes->get(scene_name).intValue());

@@ -32,7 +32,8 @@ public:
     void setRecordSizes(bool on) { record_sizes = on; }
 
     // Starts counting for `scene_name`, shown on the object named `progress_name` of the scene on
-    // screen; does nothing while a progress runs (they do not nest).
+    // screen; does nothing while a progress holds its display object (they do not nest). A progress
+    // that found no display object is replaced by the next one, whose `end` then ends it.
     void start(const std::string& progress_name, const std::string& scene_name);
     // One object made: the display moves on, and a frame of the scene on screen is drawn when more
     // than 0.02 s passed since the last frame (and for the first object).

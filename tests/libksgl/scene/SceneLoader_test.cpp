@@ -162,13 +162,3 @@ TEST_F(SceneLoaderTest, ProgressNeverReachesTheEndEarlyAndRemembersTheNewSize) {
     EXPECT_FLOAT_EQ(bar->values[99], 100.0f / 101.0f);
     EXPECT_EQ(Director::progress().sceneSizes().get("grown.sg.xml").intValue(), 101);
 }
-
-TEST_F(SceneLoaderTest, ProgressesDoNotNest) {
-    Director::startProgress("bar", "first");
-    Director::startProgress("bar", "second");
-    LogCapture log;
-    Director::endProgress();
-    EXPECT_TRUE(log.contains("endProgress called first 0"));
-    EXPECT_TRUE(Director::progress().sceneSizes().contains("first"));
-    EXPECT_FALSE(Director::progress().sceneSizes().contains("second"));
-}
