@@ -27,6 +27,9 @@ void ListItem::frame(float dt) {
         if (selected_) {
             r->pushColor();
             r->setImageData(nullptr);
+            // The bar takes the selection colour itself, with only the inherited opacity: multiplied
+            // into the list's ink it would come out at least as dark as the text drawn on it.
+            r->setColor(KSMakeColor((r->color().rep & 0xFF000000u) | 0x00FFFFFFu));
             r->multColor(selected_color);
             r->drawRect(rect());
             r->popColor();

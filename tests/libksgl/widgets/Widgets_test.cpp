@@ -216,6 +216,31 @@ TEST_F(WidgetsTest, ListSelectsItemsAndReportsTheirText) {
     EXPECT_EQ(list->children().size(), 2u);
 }
 
+TEST_F(WidgetsTest, SelectedItemDrawsItsTextOverABarInTheSelectionColour) {
+    // Dark ink on a light bar, as the players list has it; the list's ink does not darken the bar.
+    auto scene = sceneFrom(R"(<scene font="fonts/test.xml">
+        <image x="0" y="0" w="1024" h="768" color="ffffff"/>
+        <list name="l" x="10" y="10" w="200" h="200" item_height="40" item_padding_left="20" item_padding_top="10"
+              selection_color="f6d495" color="3b2a1e"/>
+      </scene>)");
+    auto* list = dynamic_cast<ItemList*>(scene->getChildByName("l"));
+    ASSERT_NE(list, nullptr);
+    list->addItem("AB");
+    list->selectItem(list->addItem("AB"), true);
+    Director::render()->begin();
+    scene->frame(0.0f);
+    Director::render()->end();
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(Director::device()->readFrame(pixels, width, height));
+    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; };
+    // The second item spans y 50 … 90; its "A" is drawn 8 × 12 at (10 + 20 + 1, 50 + 10 + 2).
+    EXPECT_EQ(at(15, 55), 0xFFF6D495u) << "the bar in the selection colour";
+    EXPECT_EQ(at(35, 66), 0xFF3B2A1Eu) << "the text in the list's ink over it";
+    EXPECT_EQ(at(15, 15), 0xFFFFFFFFu) << "no bar under the unselected item";
+    EXPECT_EQ(at(35, 26), 0xFF3B2A1Eu);
+}
+
 TEST_F(WidgetsTest, ClearedTextInputShowsEmptyUntilThePlayerTypes) {
     auto scene = sceneFrom(R"(<scene font="fonts/test.xml">
         <image x="0" y="0" w="1024" h="768" color="000000"/>
