@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AppState.h"
 #include "app/UserManager.h"
 #include "platform/PlatformState.h"
 #include "render/GraphicsDevice.h"
@@ -97,6 +98,78 @@ TEST_F(DirectorTest, QuitShortcutsCloseAfterTheKeyReachedTheScene) {
         EXPECT_EQ(scene->log.size(), 1u);
         EXPECT_EQ(!Director::running(), c.closes) << c.sym << " " << c.mod;
     }
+}
+
+TEST_F(DirectorTest, FullscreenShortcutsToggleTheWindowAndTellTheScene) {
+    Director::openOffscreenWindow(KSMakeSize(1024, 768), false);
+    AppState::current().window.desktop_size = KSMakeSize(1920, 1080);
+    Director::resizeWindow(KSMakeSize(1024, 768));
+    int reported = 0;
+    scene->registerOperation("fullscreenChanged", Scene::Operation([&] { ++reported; }));
+    struct Case {
+        int sym, mod;
+        bool toggles;
+    } cases[] = {
+        {SDLK_RETURN, KMOD_LALT, true}, {'f', KMOD_LMETA, true},         {SDLK_KP_ENTER, KMOD_RALT, true},
+        {'f', KMOD_RMETA, true},        {SDLK_RETURN, KMOD_NONE, false}, {SDLK_RETURN, KMOD_LCTRL, false},
+        {'f', KMOD_NONE, false},        {'f', KMOD_LALT, false},
+    };
+    bool fullscreen = false;
+    int expected = 0;
+    for (const Case& c : cases) {
+        Director::handleEvent(keyEvent(SDL_KEYDOWN, c.sym, c.mod));
+        if (c.toggles) {
+            fullscreen = !fullscreen;
+            ++expected;
+        }
+        EXPECT_EQ(Director::fullscreen(), fullscreen) << c.sym << " " << c.mod;
+        EXPECT_EQ(reported, expected) << c.sym << " " << c.mod;
+        EXPECT_EQ(Director::windowSize(), fullscreen ? KSMakeSize(1920, 1080) : KSMakeSize(1024, 768))
+            << "the desktop when full screen, the window as it was after";
+    }
+}
+
+TEST_F(DirectorTest, WindowShrinksToTheWorkAreaKeepingItsShape) {
+    Director::openOffscreenWindow(KSMakeSize(64, 48), false);
+    WindowState& window = AppState::current().window;
+    struct Case {
+        KSSize desktop, requested, shown;
+    } cases[] = {
+        {{1280, 800}, {1024, 768}, {960, 720}},   // 80 pixels of the height are for panels and the title bar
+        {{1024, 848}, {1024, 768}, {1024, 768}},  // exactly fits
+        {{1920, 1080}, {1024, 768}, {1024, 768}}, // fits
+        {{1366, 680}, {800, 600}, {800, 600}},    // fits
+        {{1366, 600}, {800, 600}, {693.3333f, 520}},
+        {{0, 0}, {1024, 768}, {1024, 768}}, // no desktop (headless): no limit
+    };
+    for (const Case& c : cases) {
+        window.desktop_size = c.desktop;
+        Director::resizeWindow(c.requested);
+        const std::string name = KSDescription(c.desktop) + " " + KSDescription(c.requested);
+        EXPECT_NEAR(Director::windowSize().width, c.shown.width, 1e-3f) << name;
+        EXPECT_NEAR(Director::windowSize().height, c.shown.height, 1e-3f) << name;
+        EXPECT_FALSE(Director::fullscreen()) << name;
+    }
+}
+
+TEST_F(DirectorTest, MouseButtonsReachTheSceneAsButtonCodes) {
+    const auto button = [](Uint8 type, Uint8 which) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.type = type;
+        e.button.button = which;
+        return e;
+    };
+    Director::handleEvent(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+    Director::handleEvent(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+    Director::handleEvent(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
+    Director::handleEvent(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT));
+    Director::handleEvent(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE));
+    Director::handleEvent(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE));
+    Director::handleEvent(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP)); // the wheel is no button
+    Director::handleEvent(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_WHEELDOWN));
+    EXPECT_EQ(scene->log,
+              (std::vector<std::string>{"down 256", "up 256", "down 257", "up 257", "down 258", "up 258"}));
 }
 
 TEST_F(DirectorTest, ReloadShortcutOnlyInDevelopmentMode) {

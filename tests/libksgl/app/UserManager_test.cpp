@@ -5,6 +5,9 @@
 
 #include "app/Director.h"
 #include "core/KSFile.h"
+#include "core/XMLElement.h"
+#include "scene/Scene.h"
+#include "widgets/ItemList.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -54,6 +57,44 @@ TEST_F(UserManagerTest, NoFileMeansNoProfilesAndNoSelection) {
     EXPECT_EQ(UserManager::selectedIndex(), -1);
     EXPECT_TRUE(log.contains("try to load users from " + path));
     EXPECT_FALSE(KSFileExists(path)); // loading writes nothing
+}
+
+TEST_F(UserManagerTest, FillListShowsTheNamesInOrderWithTheSelectedOneHighlightedNotReported) {
+    writeUsersFile(usersFile("Ann,Bob,Cy", "<key>selected_user_idx</key><string>1</string>"
+                                           "<key>selected_user_name</key><string>Bob</string>"));
+    auto scene = DisplayObject::make<Scene>();
+    std::vector<std::string> reported;
+    scene->registerOperation("picked:", Scene::OperationWithArg([&](const HandlerArg& a) { reported.push_back(a.text); }));
+    auto list = DisplayObject::makeWithRect<ItemList>(KSMakeRect(0, 0, 200, 200));
+    XMLAttributes attributes;
+    attributes.set("on_select", "picked:");
+    attributes.set("item_height", "30");
+    list->setAttributes(attributes);
+    scene->addChild(list);
+    list->addItem("Stale"); // what the list showed before goes
+    const auto shown = [&] {
+        std::vector<std::string> names;
+        for (const auto& child : list->children()) {
+            auto* item = dynamic_cast<ListItem*>(child.get());
+            names.push_back(item != nullptr && item->text() != nullptr ? *item->text() : "?");
+        }
+        return names;
+    };
+
+    UserManager::fillList(*list);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+    ListItem* selected = list->selectedItem();
+    ASSERT_NE(selected, nullptr);
+    ASSERT_NE(selected->text(), nullptr);
+    EXPECT_EQ(*selected->text(), "Bob");
+    EXPECT_FLOAT_EQ(selected->rect().origin.y, 30.0f);
+    EXPECT_TRUE(reported.empty()) << "showing the current player is no choice of the player's";
+
+    UserManager::selectUser("Nobody"); // no selection
+    UserManager::fillList(*list);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+    EXPECT_EQ(list->selectedItem(), nullptr);
+    EXPECT_TRUE(reported.empty());
 }
 
 TEST_F(UserManagerTest, AddingToAnEmptyListSelectsAndSaves) {

@@ -2,16 +2,29 @@
 
 #include <gtest/gtest.h>
 
-TEST(KSGeometry, RectangleEdgesAndCentre) {
-    KSRect r = KSMakeRect(10, 20, 30, 40);
-    EXPECT_EQ(KSMinX(r), 10);
-    EXPECT_EQ(KSMinY(r), 20);
-    EXPECT_EQ(KSMaxX(r), 40);
-    EXPECT_EQ(KSMaxY(r), 60);
-    EXPECT_EQ(KSMidX(r), 25);
-    EXPECT_EQ(KSMidY(r), 40);
-    EXPECT_EQ(KSWidth(r), 30);
-    EXPECT_EQ(KSHeight(r), 40);
+TEST(KSGeometry, EdgesAndCentreBoundWhatPointInRectHolds) {
+    // For rectangles off the origin, fractional and partly negative: the edges are where a point stops
+    // being inside, the centre lies halfway between them, and width and height are their distances.
+    for (const KSRect& r :
+         {KSMakeRect(10, 20, 30, 40), KSMakeRect(-7.5f, 3.25f, 5, 0.5f), KSMakeRect(-20, -10, 8, 12)}) {
+        const std::string name = KSDescription(r);
+        EXPECT_FLOAT_EQ(KSMaxX(r) - KSMinX(r), KSWidth(r)) << name;
+        EXPECT_FLOAT_EQ(KSMaxY(r) - KSMinY(r), KSHeight(r)) << name;
+        EXPECT_FLOAT_EQ(KSMidX(r) - KSMinX(r), KSMaxX(r) - KSMidX(r)) << name;
+        EXPECT_FLOAT_EQ(KSMidY(r) - KSMinY(r), KSMaxY(r) - KSMidY(r)) << name;
+        const float e = 0.01f;
+        for (KSPoint on : {KSMakePoint(KSMinX(r), KSMidY(r)), KSMakePoint(KSMaxX(r), KSMidY(r)),
+                           KSMakePoint(KSMidX(r), KSMinY(r)), KSMakePoint(KSMidX(r), KSMaxY(r)),
+                           KSMakePoint(KSMidX(r), KSMidY(r))}) {
+            EXPECT_TRUE(KSPointInRect(on, r)) << name << " " << KSDescription(on);
+        }
+        for (KSPoint off : {KSMakePoint(KSMinX(r) - e, KSMidY(r)), KSMakePoint(KSMaxX(r) + e, KSMidY(r)),
+                            KSMakePoint(KSMidX(r), KSMinY(r) - e), KSMakePoint(KSMidX(r), KSMaxY(r) + e)}) {
+            EXPECT_FALSE(KSPointInRect(off, r)) << name << " " << KSDescription(off);
+        }
+    }
+    EXPECT_EQ(KSMidX(KSMakeRect(10, 20, 30, 40)), 25.0f);
+    EXPECT_EQ(KSMidY(KSMakeRect(10, 20, 30, 40)), 40.0f);
 }
 
 TEST(KSGeometry, PointInRectCountsAllFourEdges) {

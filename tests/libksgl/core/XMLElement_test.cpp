@@ -50,16 +50,23 @@ TEST(XMLElement, MissingEmptyOrBrokenFilesGiveAnEmptyElement) {
     }
 }
 
-TEST(XMLElement, AttributesLookup) {
-    XMLAttributes attributes;
-    attributes.set("a", "1");
-    attributes.set("b", "2");
-    attributes.set("a", "3"); // the later value wins, the first place stays
-    EXPECT_EQ(attributes.get("a"), "3");
-    EXPECT_EQ(attributes.begin()->first, "a");
+TEST(XMLElement, AttributesTellPresentEmptyAndMissingNamesApart) {
+    auto element = XMLElement::initWithString(R"(<a first="1" empty="" last="3"/>)");
+    XMLAttributes attributes = element->attributes();
+    ASSERT_NE(attributes.find("empty"), nullptr);
+    EXPECT_EQ(*attributes.find("empty"), "");
+    EXPECT_EQ(attributes.get("empty", "fallback"), "") << "present though empty: not the fallback";
+    EXPECT_EQ(attributes.get("last", "fallback"), "3");
     EXPECT_EQ(attributes.get("missing", "fallback"), "fallback");
     EXPECT_EQ(attributes.find("missing"), nullptr);
-    EXPECT_TRUE(attributes.contains("b"));
+    EXPECT_FALSE(attributes.contains("firs")) << "whole names only";
+    EXPECT_FALSE(attributes.contains("First")) << "names are case-sensitive";
+    // Setting a name that is there replaces its value in its place; a new name goes last.
+    attributes.set("first", "9");
+    attributes.set("added", "x");
+    std::vector<std::pair<std::string, std::string>> entries(attributes.begin(), attributes.end());
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, std::string>>{
+                           {"first", "9"}, {"empty", ""}, {"last", "3"}, {"added", "x"}}));
 }
 
 TEST(XMLElement, DeepNestingDoesNotOverflow) {

@@ -177,7 +177,9 @@ TEST_F(ParticleEmitterTest, FindsItsSystemByNameOrLosesItsParticles) {
         <particle_emitter name="lost" system_name="nowhere" speed="60" energy="1"/>
       </scene>)");
     auto* sparks = dynamic_cast<ParticleSystem*>(scene->getChildByName("sparks"));
+    ASSERT_NE(sparks, nullptr);
     auto* lost = dynamic_cast<ParticleEmitter*>(scene->getChildByName("lost"));
+    ASSERT_NE(lost, nullptr);
     frames(*scene, 2);
     EXPECT_EQ(sparks->particles().size(), 3u);
     EXPECT_TRUE(log.contains(

@@ -86,7 +86,9 @@ TEST_F(ParticleSystemTest, AttributesAbsentFromALaterSetGoBackToTheirDefaults) {
     EXPECT_TRUE(ps->withAttractor()) << "the attractor changes only with all three of its attributes";
     EXPECT_EQ(ps->rect().size, KSMakeSize(8, 8));
 
-    EXPECT_FALSE(dynamic_cast<ParticleSystem*>(scene->getChildByName("partial"))->withAttractor());
+    auto* partial = dynamic_cast<ParticleSystem*>(scene->getChildByName("partial"));
+    ASSERT_NE(partial, nullptr);
+    EXPECT_FALSE(partial->withAttractor());
 }
 
 TEST_F(ParticleSystemTest, EmptyRectangleTakesThePicturesSize) {
@@ -95,7 +97,9 @@ TEST_F(ParticleSystemTest, EmptyRectangleTakesThePicturesSize) {
         <particle_system name="natural" filename="gfx/spark.png"/>
         <particle_system name="given" w="4" h="4" filename="gfx/spark.png"/>
       </scene>)");
+    ASSERT_NE(scene->getChildByName("natural"), nullptr);
     EXPECT_EQ(scene->getChildByName("natural")->rect().size, KSMakeSize(12, 6));
+    ASSERT_NE(scene->getChildByName("given"), nullptr);
     EXPECT_EQ(scene->getChildByName("given")->rect().size, KSMakeSize(4, 4));
 }
 
@@ -109,6 +113,7 @@ TEST_F(ParticleSystemTest, DrawsAtSizeAndColourOfItsLifeInSceneCoordinates) {
         </container>
       </scene>)");
     auto* ps = dynamic_cast<ParticleSystem*>(scene->getChildByName("ps"));
+    ASSERT_NE(ps, nullptr);
     ps->emit(still(KSMakePoint(20, 20), 1.0f));
     for (int i = 0; i < 5; ++i) {
         drawFrame(*scene, 0.1f);
@@ -148,6 +153,7 @@ TEST_F(ParticleSystemTest, RadialAndTangentialPushesActOnlyTogether) {
         <particle_system name="ps" x="10" y="10" w="4" h="4" autoremove="false"/>
       </container></scene>)");
     auto* ps = dynamic_cast<ParticleSystem*>(scene->getChildByName("ps"));
+    ASSERT_NE(ps, nullptr);
     struct Case {
         float radial, tangential;
         KSPoint speed; // after one second, from a particle right of the origin at (110, 60)
@@ -207,6 +213,7 @@ TEST_F(ParticleSystemTest, EmptiedSystemRemovesItself) {
     ASSERT_NE(ps, nullptr);
     Ref<DisplayObject> keep_ps = ps->self<DisplayObject>();
     DisplayObject* kept = effect->getChildByName("kept");
+    ASSERT_NE(kept, nullptr);
     Ref<DisplayObject> keep_effect = effect->self<DisplayObject>();
 
     drawFrame(*scene, 1.0f / 60.0f);
@@ -232,6 +239,7 @@ TEST_F(ParticleSystemTest, SteadyStreamKeepsItsArray) {
         <particle_emitter speed="600" energy="1" speed_min="10" speed_max="50" spread="180"/>
       </particle_system></scene>)");
     auto* ps = dynamic_cast<ParticleSystem*>(scene->getChildByName("ps"));
+    ASSERT_NE(ps, nullptr);
     frames(*scene, 120);
     const std::size_t capacity = ps->particles().capacity();
     const Particle* storage = ps->particles().data();

@@ -42,6 +42,7 @@ TEST_F(RandomTest, ShowsNothingBeforeItsFirstReset) {
     drawFrame(*scene, 0.5f);
     EXPECT_EQ(random->selectedChild(), nullptr);
     EXPECT_TRUE(shown().empty());
+    ASSERT_NE(scene->getChildByName("red"), nullptr);
     EXPECT_FLOAT_EQ(scene->getChildByName("red")->time(), 0.0f);
 }
 
@@ -59,6 +60,7 @@ TEST_F(RandomTest, EachResetChoosesOneChild) {
         drawFrame(*scene, 0.25f);
         EXPECT_EQ(shown(), std::vector<std::string>{expected}) << "reset " << i;
         for (const char* name : names) {
+            ASSERT_NE(scene->getChildByName(name), nullptr);
             EXPECT_FLOAT_EQ(scene->getChildByName(name)->time(), name == expected ? 0.25f : 0.0f) << name;
         }
         seen.insert(expected);

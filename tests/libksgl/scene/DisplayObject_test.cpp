@@ -113,6 +113,34 @@ TEST_F(DisplayObjectTest, AutoremoveAndTheActionsOfHiddenChildren) {
     EXPECT_FLOAT_EQ(busy->time(), 0.1f);
 }
 
+TEST_F(DisplayObjectTest, AStartedEffectLeavesOnceItsPiecesAreDone) {
+    write("spark.anim.xml", R"(<anim><key t="0"/><key t="0.5" move_x="10"/></anim>)");
+    write("effects/spark.xml", R"(<effect>
+        <container name="spark" w="4" h="4" autoremove="true" affine_animation="spark.anim.xml"/>
+      </effect>)");
+    auto scene = sceneFrom("<scene/>");
+    EXPECT_EQ(scene->startEffect("effects/missing.xml", KSMakePoint(0, 0)), nullptr);
+    EXPECT_TRUE(scene->children().empty()) << "a missing effect file adds nothing";
+    DisplayObject* started = scene->startEffect("effects/spark.xml", KSMakePoint(50, 60));
+    ASSERT_NE(started, nullptr);
+    const Ref<DisplayObject> effect = started->self<DisplayObject>();
+    EXPECT_EQ(effect->rect().origin, KSMakePoint(50, 60));
+    EXPECT_FALSE(effect->enabled()) << "an effect never takes the pointer";
+    ASSERT_EQ(effect->children().size(), 1u);
+    frames(*scene, 29); // a little less than the spark's half second
+    EXPECT_EQ(effect->parent(), scene.get()) << "stays while its spark plays";
+    EXPECT_EQ(effect->children().size(), 1u);
+    int frames_left = 0;
+    while (effect->parent() != nullptr && frames_left < 10) {
+        frames(*scene, 1);
+        ++frames_left;
+    }
+    EXPECT_EQ(effect->parent(), nullptr) << "gone after its spark";
+    EXPECT_TRUE(effect->children().empty());
+    EXPECT_LE(frames_left, 4) << "within a few frames of the spark's end";
+    EXPECT_TRUE(scene->children().empty());
+}
+
 TEST_F(DisplayObjectTest, ActionsThatFinishAtOnceRunBackToBack) {
     auto object = DisplayObject::make();
     object->addAction(MoveToAction::initWithDestination(KSMakePoint(5, 5), 0.0f));

@@ -51,7 +51,9 @@ TEST_F(ImageTest, TakesThePicturesSizeUnlessGivenOne) {
         <image name="stretched" x="5" y="5" w="90" h="10" filename="gfx/a.png"/>
         <image name="plain" x="200" y="0" w="10" h="10" color="ff0000"/>
       </scene>)");
+    ASSERT_NE(scene->getChildByName("natural"), nullptr);
     EXPECT_EQ(scene->getChildByName("natural")->rect(), KSMakeRect(5, 5, 30, 20));
+    ASSERT_NE(scene->getChildByName("stretched"), nullptr);
     EXPECT_EQ(scene->getChildByName("stretched")->rect(), KSMakeRect(5, 5, 90, 10));
     drawOnce(*scene);
     EXPECT_EQ(pixel(70, 10), 0xFF00FF00u);
@@ -74,10 +76,12 @@ TEST_F(ImageTest, AlphaHitTestCountsPixelsAboveFive) {
         <image name="missing" x="10" y="10" w="20" h="10" filename="gfx/none.png" alphahittest="true"/>
       </scene>)");
     DisplayObject* image = scene->getChildByName("i");
+    ASSERT_NE(image, nullptr);
     EXPECT_FALSE(image->hitTest(KSMakePoint(12, 15))); // alpha 5
     EXPECT_TRUE(image->hitTest(KSMakePoint(25, 15)));  // alpha 6
     EXPECT_FALSE(image->hitTest(KSMakePoint(35, 15))); // outside
     EXPECT_FALSE(image->hitTest(KSMakePoint(30, 20))); // the far corner maps past the bitmap
+    ASSERT_NE(scene->getChildByName("missing"), nullptr);
     EXPECT_FALSE(scene->getChildByName("missing")->hitTest(KSMakePoint(25, 15)));
 }
 

@@ -52,6 +52,7 @@ TEST_F(SceneLoaderTest, CommonAttributes) {
     EXPECT_EQ(c->padding(), KSMakePoint(3, 4));
     EXPECT_EQ(c->color().rep, 0x80FF0000u);
     EXPECT_EQ(c->align(), ALIGN_RIGHT);
+    ASSERT_NE(scene->getChildByName("d"), nullptr);
     EXPECT_EQ(scene->getChildByName("d")->align(), ALIGN_LEFT);
 }
 
@@ -63,6 +64,7 @@ TEST_F(SceneLoaderTest, DefaultStateIsCapturedBeforeTheFirstState) {
         </container>
       </scene>)");
     DisplayObject* c = scene->getChildByName("c");
+    ASSERT_NE(c, nullptr);
     ASSERT_TRUE(c->stateExists("default"));
     EXPECT_EQ(c->stateNamed("default")->rect(), KSMakeRect(5, 6, 7, 8));
     EXPECT_EQ(c->stateNamed("default")->color().rep, 0xFF00FF00u);
@@ -82,6 +84,7 @@ TEST_F(SceneLoaderTest, UnknownElementsAndBrokenPiecesLeaveNoTrace) {
     EXPECT_EQ(scene->getChildByName("inside_comment"), nullptr);
     ASSERT_EQ(scene->children().size(), 1u);
     DisplayObject* c = scene->getChildByName("c");
+    ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->stateExists("default")); // taken before the nameless state, which is skipped
     EXPECT_FALSE(c->stateExists(""));
     // A transition time that is no number reads as 0: an instant switch.
@@ -113,10 +116,12 @@ TEST_F(SceneLoaderTest, TooltipsAndAffineAnimationElements) {
         <affine_animation name="spinner" x="100" y="100" w="40" h="40" filename="anims/spin.anim.xml"/>
       </scene>)");
     DisplayObject* c = scene->getChildByName("c");
+    ASSERT_NE(c, nullptr);
     ASSERT_NE(c->tooltip(), nullptr);
     EXPECT_TRUE(c->children().empty()); // a tooltip is not a child
     EXPECT_EQ(c->tooltip()->children().size(), 1u);
     DisplayObject* spinner = scene->getChildByName("spinner");
+    ASSERT_NE(spinner, nullptr);
     ASSERT_NE(spinner->animation(), nullptr);
     EXPECT_FLOAT_EQ(spinner->animation()->len(), 2.0f);
     EXPECT_EQ(spinner->pivot(), KSMakePoint(120, 120));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scene/SceneState.h"
 #include "support/SceneFixture.h"
 
 using SceneTest = SceneFixture;
@@ -35,6 +36,7 @@ TEST_F(SceneTest, PopupsAreQueuedAndShownInCallOrder) {
     EXPECT_EQ(scene->currentPopupFile(), "p1.xml");
     EXPECT_EQ(scene->popupQueue(), (std::deque<std::string>{"p2.xml", "p3.xml"}));
     // The popup starts in its "initial" state and slides to "default".
+    ASSERT_NE(scene->getChildByName("box1"), nullptr);
     EXPECT_EQ(scene->getChildByName("box1")->rect().origin, KSMakePoint(100, -200));
     frames(*scene, 20);
     EXPECT_EQ(scene->getChildByName("box1")->rect().origin, KSMakePoint(100, 100));
@@ -58,6 +60,7 @@ TEST_F(SceneTest, PopupsAreModalAndCloseThroughTheirStates) {
     scene->mouseMove(KSMakePoint(150, 150)); // the popup's box closes it
     scene->buttonDown(msLeft, KSMakePoint(150, 150));
     scene->buttonUp(msLeft, KSMakePoint(150, 150));
+    ASSERT_NE(scene->getChildByName("box"), nullptr);
     EXPECT_EQ(scene->getChildByName("box")->stateName(), "closing");
     frames(*scene, 20);
     EXPECT_EQ(scene->currentPopup(), nullptr);
@@ -72,7 +75,8 @@ TEST_F(SceneTest, NamesAreFoundAnywhereAndTheLaterRegistrationWins) {
         <container name="twice" x="1"/>
         <container name="twice" x="2"/>
       </scene>)");
-    EXPECT_NE(scene->getChildByName("score"), nullptr);
+    ASSERT_NE(scene->getChildByName("score"), nullptr);
+    ASSERT_NE(scene->getChildByName("twice"), nullptr);
     EXPECT_FLOAT_EQ(scene->getChildByName("twice")->rect().origin.x, 2.0f);
     // Registered objects stay findable after they leave the tree.
     Ref<DisplayObject> score = scene->getChildByName("score")->self<DisplayObject>();
@@ -90,6 +94,7 @@ TEST_F(SceneTest, MouseFocusCapturesThePointer) {
         <container name="knob" x="0" y="0" w="10" h="10"/>
         <container name="button" x="100" y="0" w="50" h="50" on_enter="op1" on_click="op2"/>
       </scene>)");
+    ASSERT_NE(scene->getChildByName("knob"), nullptr);
     scene->setMouseFocus(scene->getChildByName("knob")->self<DisplayObject>());
     scene->mouseMove(KSMakePoint(120, 20));
     scene->buttonUp(msLeft, KSMakePoint(120, 20));
@@ -111,6 +116,7 @@ TEST_F(SceneTest, ASwitchThatMovesAnObjectUnderThePointerEntersIt) {
         return e;
     }()); // the pointer rests at (0, 0)
     EXPECT_TRUE(scene->calls.empty());
+    ASSERT_NE(scene->getChildByName("button"), nullptr);
     scene->getChildByName("button")->setState("here", 0.0f);
     EXPECT_EQ(scene->calls, (std::vector<std::string>{"op1"}));
 }
@@ -132,10 +138,19 @@ TEST_F(SceneTest, TooltipFollowsThePointer) {
     auto scene = sceneFrom(R"(<scene>
         <container x="0" y="0" w="100" h="100"><tooltip w="40" h="20"/></container>
       </scene>)");
-    scene->mouseMove(KSMakePoint(50, 50));
+    // The pointer moves as the director moves it on a motion event: the shared pointer, then the scene.
+    const auto pointTo = [&](KSPoint p) {
+        SceneState::current().pointer = p;
+        scene->mouseMove(p);
+    };
+    pointTo(KSMakePoint(50, 50));
     ASSERT_NE(scene->currentTooltip(), nullptr);
     scene->frame(0.01f);
-    EXPECT_EQ(scene->currentTooltip()->rect().origin, Director::mousePosition());
-    scene->mouseMove(KSMakePoint(500, 500));
+    EXPECT_EQ(scene->currentTooltip()->rect().origin, KSMakePoint(50, 50));
+    pointTo(KSMakePoint(70, 35)); // still over its owner: the same tooltip moves along
+    ASSERT_NE(scene->currentTooltip(), nullptr);
+    scene->frame(0.01f);
+    EXPECT_EQ(scene->currentTooltip()->rect().origin, KSMakePoint(70, 35));
+    pointTo(KSMakePoint(500, 500));
     EXPECT_EQ(scene->currentTooltip(), nullptr);
 }

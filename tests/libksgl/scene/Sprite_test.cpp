@@ -74,7 +74,9 @@ TEST_F(SpriteTest, NonLoopingStateReturnsToDefaultReset) {
         EXPECT_FALSE(child->enabled());
     }
     sprite->setState("pop");
+    ASSERT_NE(sprite->getChildByName("pop"), nullptr);
     EXPECT_TRUE(sprite->getChildByName("pop")->visible());
+    ASSERT_NE(sprite->getChildByName("default"), nullptr);
     EXPECT_FALSE(sprite->getChildByName("default")->visible());
     for (int i = 0; i < 3; ++i) {
         sprite->frame(0.0625f);

@@ -22,17 +22,21 @@ const char* kPanel = R"(<scene>
 TEST_F(StateTest, InstantSwitchTakesTheWholeStateIncludingItsZeroSize) {
     auto scene = sceneFrom(kPanel);
     DisplayObject* panel = scene->getChildByName("panel");
+    ASSERT_NE(panel, nullptr);
     panel->setState("pressed", 0.0f);
     EXPECT_EQ(panel->rect(), KSMakeRect(200, 100, 0, 0)); // no w and h in the state: 0 × 0
     EXPECT_EQ(panel->color().rep, 0x00FFFFFFu);
     EXPECT_TRUE(scene->calls.empty()); // no end operation for an instant switch
+    ASSERT_NE(scene->getChildByName("child"), nullptr);
     EXPECT_EQ(scene->getChildByName("child")->rect().origin, KSMakePoint(50, 5));
 }
 
 TEST_F(StateTest, TimedSwitchMovesAndFadesButKeepsTheSizeAndEndsOnce) {
     auto scene = sceneFrom(kPanel);
     DisplayObject* panel = scene->getChildByName("panel");
+    ASSERT_NE(panel, nullptr);
     DisplayObject* child = scene->getChildByName("child");
+    ASSERT_NE(child, nullptr);
     panel->setState("pressed"); // the transition default → pressed takes 0.1 s, passed on to the children
     EXPECT_EQ(panel->stateName(), "pressed");
     scene->frame(0.0f); // starts the actions
@@ -59,10 +63,13 @@ TEST_F(StateTest, WithoutATransitionEveryObjectUsesItsOwnTime) {
           <state name="go" x="0" y="0"/>
         </container>
       </scene>)");
+    ASSERT_NE(scene->getChildByName("panel"), nullptr);
     scene->getChildByName("panel")->setState("go"); // no panel transition: 0.5 s, children look up their own
     scene->frame(0.0f);
     frames(*scene, 6); // 0.1 s
+    ASSERT_NE(scene->getChildByName("fast"), nullptr);
     EXPECT_NEAR(scene->getChildByName("fast")->rect().origin.x, 100.0f, 0.01f);
+    ASSERT_NE(scene->getChildByName("slow"), nullptr);
     EXPECT_NEAR(scene->getChildByName("slow")->rect().origin.x, 20.0f, 0.01f);
 }
 
@@ -73,8 +80,10 @@ TEST_F(StateTest, StateStopKeepsTheSwitchFromTheChildren) {
           <state name="go" x="4"/>
         </container>
       </scene>)");
+    ASSERT_NE(scene->getChildByName("panel"), nullptr);
     scene->getChildByName("panel")->setState("go", 0.0f);
     EXPECT_FLOAT_EQ(scene->getChildByName("panel")->rect().origin.x, 4.0f);
+    ASSERT_NE(scene->getChildByName("child"), nullptr);
     EXPECT_FLOAT_EQ(scene->getChildByName("child")->rect().origin.x, 0.0f);
     EXPECT_EQ(scene->getChildByName("child")->stateName(), "default");
 }
@@ -82,6 +91,7 @@ TEST_F(StateTest, StateStopKeepsTheSwitchFromTheChildren) {
 TEST_F(StateTest, HiddenStateFadesVisiblyThenHides) {
     auto scene = sceneFrom(kPanel);
     DisplayObject* panel = scene->getChildByName("panel");
+    ASSERT_NE(panel, nullptr);
     panel->setState("away", 0.2f);
     scene->frame(0.0f);
     scene->frame(0.1f);
@@ -93,6 +103,7 @@ TEST_F(StateTest, HiddenStateFadesVisiblyThenHides) {
 TEST_F(StateTest, PivotOffsetsTheTimedSwitchAndASecondSwitchReplacesTheFirst) {
     auto scene = sceneFrom(kPanel);
     DisplayObject* panel = scene->getChildByName("panel");
+    ASSERT_NE(panel, nullptr);
     panel->setPivot(KSMakePoint(10, 10));
     panel->setState("away", 0.3f);
     panel->setState("pressed", 0.3f); // in the same frame: only this one runs

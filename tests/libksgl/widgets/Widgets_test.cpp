@@ -1,7 +1,11 @@
 // Buttons, checkboxes, sliders, progress bars, item lists and text inputs, driven through their scene as
 // the director drives them.
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
+
+#include "audio/Audio.h"
 
 #include "app/Director.h"
 #include "render/GraphicsDevice.h"
@@ -48,11 +52,56 @@ const char* kButton = R"(<scene>
     </button>
     <container name="elsewhere" x="500" y="100" w="100" h="40" on_click="op3"/>
   </scene>)";
+
+// One second of mono 16-bit silence as a WAV file (the mixer reads it whatever the file is named).
+std::string silentWav() {
+    const std::uint32_t bytes = 44100 * 2;
+    const auto le32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    };
+    const auto le16 = [](std::uint16_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
+    };
+    return "RIFF" + le32(36 + bytes) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(44100) + le32(88200) +
+           le16(2) + le16(16) + "data" + le32(bytes) + std::string(bytes, '\0');
+}
 } // namespace
+
+TEST_F(WidgetsTest, ReleasingAButtonPlaysTheClickSound) {
+    if (!Director::audio().withAudio()) {
+        GTEST_SKIP() << "no audio device (SDL_AUDIODRIVER=dummy gives one)";
+    }
+    write("data/sfx/button_click.ogg", silentWav());
+    auto scene = sceneFrom(kButton);
+    // The mixer stands still, so a sound that started is still playing when it is looked at.
+    SDL_PauseAudio(1);
+    SDL_LockAudio(); // a mixing pass already under way ends first
+    SDL_UnlockAudio();
+    struct Resume {
+        ~Resume() {
+            Mix_HaltChannel(-1);
+            SDL_PauseAudio(0);
+        }
+    } resume;
+    Mix_HaltChannel(-1);
+    LogCapture log;
+    click(*scene, 550, 120); // a plain container: no sound
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    scene->mouseMove(KSMakePoint(150, 120));
+    scene->buttonDown(msLeft, KSMakePoint(150, 120));
+    EXPECT_EQ(Mix_Playing(-1), 0) << "not on the press";
+    scene->buttonUp(msLeft, KSMakePoint(150, 120));
+    EXPECT_EQ(Mix_Playing(-1), 1) << "on the release";
+    EXPECT_TRUE(log.contains("Button click played"));
+    EXPECT_EQ(scene->calls, (std::vector<std::string>{"op3", "op1", "op2"}))
+        << "and its handlers run after it";
+}
 
 TEST_F(WidgetsTest, ButtonLooksFollowThePointerAndTheClickRunsItsHandlers) {
     auto scene = sceneFrom(kButton);
     DisplayObject* button = scene->getChildByName("b");
+    ASSERT_NE(button, nullptr);
     scene->mouseMove(KSMakePoint(150, 120));
     EXPECT_EQ(visibleLooks(button), "active");
     scene->buttonDown(msLeft, KSMakePoint(150, 120));
@@ -75,8 +124,10 @@ TEST_F(WidgetsTest, ButtonLooksFollowThePointerAndTheClickRunsItsHandlers) {
 TEST_F(WidgetsTest, DisabledButtonIgnoresInputAndKeepsItsLooks) {
     auto scene = sceneFrom(kButton);
     auto* button = dynamic_cast<Button*>(scene->getChildByName("b"));
+    ASSERT_NE(button, nullptr);
     button->setEnabled(false);
     EXPECT_EQ(visibleLooks(button), "disabled");
+    ASSERT_NE(button->getChildByName("active"), nullptr);
     button->getChildByName("active")->setVisible(true);
     button->setEnabled(false); // the same value: nothing at all happens
     EXPECT_EQ(visibleLooks(button), "active,disabled");
@@ -106,6 +157,7 @@ TEST_F(WidgetsTest, CheckboxRunsItsOperationsWithAndWithoutArgument) {
     click(*scene, 110, 10);
     EXPECT_EQ(scene->calls, (std::vector<std::string>{"op1", "op2", "arg:on", "arg:"}));
     auto* plain = dynamic_cast<Checkbox*>(scene->getChildByName("plain"));
+    ASSERT_NE(plain, nullptr);
     scene->calls.clear();
     plain->setChecked(true);
     EXPECT_TRUE(plain->markVisible());
@@ -120,6 +172,7 @@ TEST_F(WidgetsTest, SliderReportsItsValueWhileDraggedBeyondBothEnds) {
         <container x="600" y="100" w="50" h="50" on_enter="op1"/>
       </scene>)");
     auto* slider = dynamic_cast<Slider*>(scene->getChildByName("s"));
+    ASSERT_NE(slider, nullptr);
     scene->mouseMove(KSMakePoint(150, 110));
     scene->buttonDown(msMiddle, KSMakePoint(150, 110));
     EXPECT_TRUE(slider->focused());
@@ -149,7 +202,9 @@ TEST_F(WidgetsTest, SliderKnobAndProgressBarPictures) {
         <progress name="p" x="0" y="100" filename="bar.png"/>
       </scene>)");
     auto* slider = dynamic_cast<Slider*>(scene->getChildByName("s"));
+    ASSERT_NE(slider, nullptr);
     auto* progress = dynamic_cast<Progress*>(scene->getChildByName("p"));
+    ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->rect().size, KSMakeSize(200, 10));
     for (auto [value, left] : {std::pair{0.0f, 0.0f}, std::pair{0.5f, 95.0f}, std::pair{1.0f, 190.0f}}) {
         slider->setValue(value);
@@ -199,6 +254,7 @@ TEST_F(WidgetsTest, ListSelectsItemsAndReportsTheirText) {
         <list name="l" x="10" y="10" w="200" h="200" item_height="40" on_select="arg:" selection_color="ff0000"/>
       </scene>)");
     auto* list = dynamic_cast<ItemList*>(scene->getChildByName("l"));
+    ASSERT_NE(list, nullptr);
     list->addItem("Ann");
     ListItem* bob = list->addItem("Bob");
     ListItem* cy = list->addItem("Cy");
@@ -283,6 +339,7 @@ TEST_F(WidgetsTest, TextInputTypesLettersOfAnyScriptUpToItsLimit) {
         <edit name="nolimit" x="100" y="200" w="200" h="30"/>
       </scene>)");
     auto* input = dynamic_cast<TextInput*>(scene->getChildByName("name"));
+    ASSERT_NE(input, nullptr);
     click(*scene, 150, 110);
     EXPECT_EQ(scene->focus(), input);
     for (char16_t c : std::u16string(u"Zoë Юл,9xyzw")) {
@@ -302,6 +359,7 @@ TEST_F(WidgetsTest, TextInputTypesLettersOfAnyScriptUpToItsLimit) {
     EXPECT_EQ(*input->text(), "A");
 
     auto* other = dynamic_cast<TextInput*>(scene->getChildByName("nolimit"));
+    ASSERT_NE(other, nullptr);
     click(*scene, 150, 210);
     scene->character('Q');
     EXPECT_EQ(*other->text(), ""); // no limit: nothing can be typed
@@ -314,6 +372,7 @@ TEST_F(WidgetsTest, TextInputCursorStandsAtTheEndWhileFocused) {
         </text_input>
       </scene>)");
     DisplayObject* cursor = scene->getChildByName("cursor");
+    ASSERT_NE(cursor, nullptr);
     scene->frame(0.0f);
     EXPECT_FALSE(cursor->visible());
     click(*scene, 150, 110);
