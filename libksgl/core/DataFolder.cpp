@@ -18,7 +18,7 @@ void DataFolder::loadLocale(std::string_view code, const std::string& path) {
     if (!bytes) {
         return;
     }
-    auto table = PropertyList::parse(*bytes);
+    auto table = PropertyList::parse(*bytes, path);
     if (!table || !table->asDictionary()) {
         return;
     }

@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/KSLog.h"
+
 bool KSFileExists(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
@@ -23,24 +25,45 @@ bool KSIsDirectory(const std::string& path) {
 }
 
 std::optional<std::string> KSReadFile(const std::string& path) {
-    if (KSIsDirectory(path)) {
+    // Opened without waiting, so that a pipe or a device named as a file cannot hold the game up.
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        KSLog("%@ is not a regular file; not read", path);
+        return std::nullopt;
+    }
+    if (st.st_size > static_cast<off_t>(kMaxReadFileSize)) {
+        ::close(fd);
+        KSLog("%@ is larger than %u bytes; not read", path, kMaxReadFileSize);
         return std::nullopt;
     }
     std::string content;
+    content.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        content.append(buffer, n);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+        if (content.size() > kMaxReadFileSize) { // grew while being read
+            ::close(fd);
+            KSLog("%@ is larger than %u bytes; not read", path, kMaxReadFileSize);
+            return std::nullopt;
+        }
     }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return std::nullopt;
-    }
+    ::close(fd);
     return content;
 }
 
@@ -49,15 +72,25 @@ bool KSCreateDirectories(const std::string& path) {
         return false;
     }
     std::string partial;
+    std::vector<std::string> made;
     std::size_t pos = 0;
     while (pos != std::string::npos) {
         pos = path.find('/', pos + 1);
         partial = path.substr(0, pos);
-        if (!partial.empty() && !KSIsDirectory(partial)) {
-            ::mkdir(partial.c_str(), 0755);
+        if (!partial.empty() && !KSIsDirectory(partial) && ::mkdir(partial.c_str(), 0755) == 0) {
+            made.push_back(partial);
         }
     }
-    return KSIsDirectory(path);
+    if (KSIsDirectory(path)) {
+        return true;
+    }
+    // A path that cannot be made whole (too long for the system, a file in the way) leaves nothing
+    // behind: the folders made on the way are taken away again, newest first.
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        ::rmdir(it->c_str());
+    }
+    KSLog("cannot create the folder %@", path);
+    return false;
 }
 
 std::string KSWriteFileAtomically(const std::string& path, std::string_view bytes) {

@@ -2,6 +2,7 @@
 // The file services the engine needs: existence and readability tests, whole-file reads, folder
 // creation and atomic replacement of a file.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,12 @@ bool KSFileReadable(const std::string& path);
 bool KSFileWritable(const std::string& path);
 bool KSIsDirectory(const std::string& path);
 
-// The whole content of a file, or nothing when it cannot be read.
+// The largest file KSReadFile reads (the game's data files are far smaller).
+inline constexpr std::size_t kMaxReadFileSize = 64u << 20;
+
+// The whole content of a file, or nothing when it cannot be read. A missing file is silent; anything
+// that is not a regular file (a folder, a pipe, a device) and a file above kMaxReadFileSize are refused
+// with a log line.
 std::optional<std::string> KSReadFile(const std::string& path);
 
 // Creates a folder and any missing parents. True when the folder exists afterwards.

@@ -7,6 +7,8 @@
 #include <pugixml.hpp>
 
 #include "core/KSFile.h"
+#include "core/KSLog.h"
+#include "core/XMLElement.h"
 
 namespace {
 
@@ -216,8 +218,15 @@ std::optional<PlistValue> readValue(const pugi::xml_node& node, int depth) {
 
 // ---- writing ----
 
-// Appends text with the XML escapes; false when the text holds a character that XML 1.0 cannot carry.
-bool appendEscaped(std::string& out, std::string_view text) {
+// True for a byte that XML 1.0 cannot carry in any form (the C0 controls but tab, line feed and carriage
+// return).
+bool notInXml(char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// Appends text with the XML escapes. Characters that XML cannot carry are left out and counted, so one
+// string never keeps a whole file from being written.
+void appendEscaped(std::string& out, std::string_view text, std::size_t& left_out) {
     for (char c : text) {
         switch (c) {
         case '&':
@@ -233,16 +242,16 @@ bool appendEscaped(std::string& out, std::string_view text) {
             out += "&#13;"; // a raw carriage return would be folded into the line end on reading
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
-                return false;
+            if (notInXml(c)) {
+                ++left_out;
+            } else {
+                out += c;
             }
-            out += c;
         }
     }
-    return true;
 }
 
-bool writeValue(std::string& out, const PlistValue& v, int depth, std::string* error) {
+bool writeValue(std::string& out, const PlistValue& v, int depth, std::string* error, std::size_t& left_out) {
     if (depth > kMaxDepth) {
         *error = "containers nested too deep (or containing themselves)";
         return false;
@@ -263,10 +272,7 @@ bool writeValue(std::string& out, const PlistValue& v, int depth, std::string* e
         return true;
     case PlistValue::Kind::String:
         out += indent + "<string>";
-        if (!appendEscaped(out, *v.asString())) {
-            *error = "a string holds a control character that XML cannot carry";
-            return false;
-        }
+        appendEscaped(out, *v.asString(), left_out);
         out += "</string>\n";
         return true;
     case PlistValue::Kind::Array: {
@@ -277,7 +283,7 @@ bool writeValue(std::string& out, const PlistValue& v, int depth, std::string* e
         }
         out += indent + "<array>\n";
         for (const PlistValue& item : array) {
-            if (!writeValue(out, item, depth + 1, error)) {
+            if (!writeValue(out, item, depth + 1, error, left_out)) {
                 return false;
             }
         }
@@ -293,12 +299,9 @@ bool writeValue(std::string& out, const PlistValue& v, int depth, std::string* e
         out += indent + "<dict>\n";
         for (const auto& [key, item] : dictionary) {
             out += indent + "\t<key>";
-            if (!appendEscaped(out, key)) {
-                *error = "a key holds a control character that XML cannot carry";
-                return false;
-            }
+            appendEscaped(out, key, left_out);
             out += "</key>\n";
-            if (!writeValue(out, item, depth + 1, error)) {
+            if (!writeValue(out, item, depth + 1, error, left_out)) {
                 return false;
             }
         }
@@ -576,12 +579,15 @@ std::vector<std::string> PlistDictionary::keys() const {
 
 // ---- PropertyList ----
 
-std::optional<PlistValue> PropertyList::parse(std::string_view text) {
+std::optional<PlistValue> PropertyList::parse(std::string_view text, std::string_view source) {
     pugi::xml_document document;
     // Keep whitespace-only text: a string of blanks is a value in its own right.
     unsigned options = pugi::parse_default | pugi::parse_ws_pcdata;
     pugi::xml_parse_result result = document.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
     if (!result) {
+        if (!source.empty()) {
+            KSLogLine(KSXmlErrorLine(source, text, result.offset, result.description()));
+        }
         return std::nullopt;
     }
     pugi::xml_node root = document.document_element();
@@ -612,7 +618,7 @@ std::optional<PlistValue> PropertyList::readFile(const std::string& path) {
     if (!bytes) {
         return std::nullopt;
     }
-    return parse(*bytes);
+    return parse(*bytes, path);
 }
 
 PlistDictionaryRef PropertyList::readDictionary(const std::string& path) {
@@ -633,8 +639,12 @@ std::optional<std::string> PropertyList::serialize(const PlistValue& root, std::
                       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                       "<plist version=\"1.0\">\n";
-    if (!writeValue(out, root, 0, &message)) {
+    std::size_t left_out = 0;
+    if (!writeValue(out, root, 0, &message, left_out)) {
         return std::nullopt;
+    }
+    if (left_out > 0) {
+        KSLog("property list: %u control characters that XML cannot carry were left out", left_out);
     }
     out += "</plist>\n";
     return out;

@@ -131,9 +131,11 @@ private:
 // Reading and writing the XML form.
 class PropertyList {
 public:
-    // The root value of XML property-list text; nothing when it is not in the format.
-    static std::optional<PlistValue> parse(std::string_view text);
-    // The root value of a file; nothing when the file is missing, unreadable or not in the format.
+    // The root value of XML property-list text; nothing when it is not in the format. Text that is not
+    // well-formed XML is logged when `source` names it (the file, the line and the parser's reason).
+    static std::optional<PlistValue> parse(std::string_view text, std::string_view source = {});
+    // The root value of a file; nothing when the file is missing, unreadable or not in the format (a
+    // file that is there but is not well-formed XML is logged).
     static std::optional<PlistValue> readFile(const std::string& path);
     // The root dictionary (array) of a file; nullptr when missing, unreadable, not in the format or
     // the root is of another kind.
@@ -141,7 +143,8 @@ public:
     static PlistArrayRef readArray(const std::string& path);
 
     // The XML text of a root value, or nothing with `error` set to a description of what cannot be
-    // written (a value of no kind, text that XML cannot hold, containers nested too deep).
+    // written (a value of no kind, containers nested too deep). Characters of strings and keys that XML
+    // cannot carry (control characters) are left out, with one log line.
     static std::optional<std::string> serialize(const PlistValue& root, std::string* error);
     // Serialises and writes atomically. Returns "" on success, else the error description; the
     // previous file stays intact when anything fails.

@@ -1,8 +1,10 @@
 #include "core/XMLElement.h"
 
+#include <algorithm>
 #include <pugixml.hpp>
 
 #include "core/KSFile.h"
+#include "core/KSLog.h"
 
 const std::string* XMLAttributes::find(std::string_view name) const {
     for (const auto& entry : entries) {
@@ -33,17 +35,30 @@ namespace {
 constexpr int kMaxDepth = 512;
 } // namespace
 
+std::string KSXmlErrorLine(std::string_view source, std::string_view text, std::ptrdiff_t offset,
+                           std::string_view reason) {
+    const std::size_t end = offset < 0 ? 0 : std::min(static_cast<std::size_t>(offset), text.size());
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(
+                                     text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    return KSFormat("%@:%u: not well-formed XML: %@", source, line, reason);
+}
+
 Ref<XMLElement> XMLElement::initWithFile(const std::string& path) {
     auto bytes = KSReadFile(path);
     if (!bytes) {
         return KSMake<XMLElement>();
     }
-    return initWithString(*bytes);
+    return initWithString(*bytes, path);
 }
 
-Ref<XMLElement> XMLElement::initWithString(std::string_view text) {
+Ref<XMLElement> XMLElement::initWithString(std::string_view text, std::string_view source) {
     pugi::xml_document document;
-    if (!document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto)) {
+    const pugi::xml_parse_result result =
+        document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+    if (!result) {
+        if (!source.empty()) {
+            KSLogLine(KSXmlErrorLine(source, text, result.offset, result.description()));
+        }
         return KSMake<XMLElement>();
     }
     pugi::xml_node root = document.document_element();

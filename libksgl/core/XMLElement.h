@@ -2,6 +2,7 @@
 // The engine's in-memory form of an XML file: elements with their names, attributes (as text) and
 // child elements in document order. Text, comments and processing instructions are dropped.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,10 +38,11 @@ private:
 class XMLElement : public KSObject {
 public:
     // The tree of the file at `path` (opened unchanged). A missing file, or one that yields no root
-    // element, gives an empty element: no name, no attributes, no children.
+    // element, gives an empty element: no name, no attributes, no children. A file that is there but
+    // is not well-formed XML is logged in one line: the file, the line and the parser's reason.
     static Ref<XMLElement> initWithFile(const std::string& path);
-    // The same from XML text.
-    static Ref<XMLElement> initWithString(std::string_view text);
+    // The same from XML text; `source` names the text in the log line of an XML error ("" logs nothing).
+    static Ref<XMLElement> initWithString(std::string_view text, std::string_view source = {});
     // Builds the element and all its descendants from a parsed reader element.
     static Ref<XMLElement> initWithUnderlying(const pugi::xml_node& node);
 
@@ -57,3 +59,8 @@ private:
     std::vector<Ref<XMLElement>> children_;
     XMLAttributes attributes_;
 };
+
+// The log line of XML that does not parse: "<source>:<line>: not well-formed XML: <reason>", the line
+// counted from 1 up to the byte `offset` of `text` where the parser stopped.
+std::string KSXmlErrorLine(std::string_view source, std::string_view text, std::ptrdiff_t offset,
+                           std::string_view reason);
