@@ -198,11 +198,14 @@ void BaseScene::loadCurrentUserSettings() {
     } else {
         Director::resizeWindow(windowSize, false);
     }
-    if (const PlistValue* volume = user->find("sound_volume")) {
-        Director::setMasterVolume(volume->floatValue());
+    // A stored volume is held to 0 … 1; one that is not a number (NaN) is ignored.
+    if (const PlistValue* volume = user->find("sound_volume");
+        volume != nullptr && !std::isnan(volume->doubleValue())) {
+        Director::setMasterVolume(std::clamp(volume->floatValue(), 0.0f, 1.0f));
     }
-    if (const PlistValue* volume = user->find("music_volume")) {
-        Director::setMusicVolume(volume->floatValue());
+    if (const PlistValue* volume = user->find("music_volume");
+        volume != nullptr && !std::isnan(volume->doubleValue())) {
+        Director::setMusicVolume(std::clamp(volume->floatValue(), 0.0f, 1.0f));
     }
 }
 

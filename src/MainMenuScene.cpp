@@ -81,6 +81,13 @@ void MainMenuScene::reset() {
 
 void MainMenuScene::frame(float dt) {
     BaseScene::frame(dt);
+    if (std::optional<std::string> folder = UserManager::takeSaveProblem()) {
+        if (showPopup(SAVE_PROBLEM_POPUP) && currentPopupFile() == SAVE_PROBLEM_POPUP) {
+            if (DisplayObject* text = getChildByName("save_problem_folder")) {
+                text->setText(*folder);
+            }
+        }
+    }
     if (first_frame) {
         first_frame = false;
         logStartupStep("main menu ready");

@@ -36,6 +36,8 @@ public:
     static constexpr const char* MUSIC = "data/music/menu.ogg";
     static constexpr const char* USER_EXISTS_POPUP = "data/partials/main/user_exists_popup.xml";
     static constexpr const char* ALL_LEVELS_POPUP = "data/partials/main/all_levels_popup.xml";
+    // Progress cannot be saved: shown once per running game, with the folder in "save_problem_folder".
+    static constexpr const char* SAVE_PROBLEM_POPUP = "data/partials/main/save_problem_popup.xml";
     static constexpr const char* ACHIEVEMENTS_FILE = "data/partials/main/achivements.xml";
     static constexpr const char* PANEL_ANIMATION = "data/animations/popup.anim.xml";
     // Level stops the map has room for ("lb0" … "lb59"), and the number of won levels that opens the

@@ -1,7 +1,9 @@
 #include "qm.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "BaseScene.h"
@@ -83,7 +85,13 @@ bool startGame() {
     log_filename = Director::getUserPath("log.txt");
     KSLog("LOG FILENAME: %@", log_filename);
     log_file.open(log_filename, std::ios::out | std::ios::trunc | std::ios::binary);
-    KSSetLogHook(printf_handler);
+    if (log_file.is_open()) {
+        KSSetLogHook(printf_handler);
+    } else {
+        // The log stays on standard error, so that what goes wrong next (saving, above all) is seen.
+        KSLog("Cannot write the log file %@ (%s); the log goes to standard error", log_filename,
+              std::strerror(errno));
+    }
 
     // Diagnostics: a crash leaves its backtrace in the log.
     os::installCrashHandler(log_filename);

@@ -27,6 +27,10 @@ struct UserProfiles {
     std::vector<PlistDictionaryRef> users;
     std::string filename;
     std::int32_t selected_idx = -1;
+    // Where progress cannot be saved (the folder), once a save failed or the folder cannot be
+    // written; the player is told once per running game.
+    std::string save_problem;
+    bool save_problem_shown = false;
 };
 
 class AppState : public KSContextPart {

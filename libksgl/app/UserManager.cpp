@@ -1,5 +1,9 @@
 #include "app/UserManager.h"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <vector>
@@ -46,6 +50,69 @@ void keepDamagedFile(const std::string& filename) {
     }
 }
 
+// A name without the characters the users file cannot carry (the C0 controls but tab, line feed and
+// carriage return), which the file's reader accepts as character references ("&#1;").
+std::string cleanName(const std::string& name) {
+    std::string clean;
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') {
+            clean += c;
+        }
+    }
+    return clean;
+}
+
+// Removes the temporary siblings of the users file ("users.xml.XXXXXX", made by the atomic write) that
+// a program killed in the middle of a save left behind. One younger than a minute may be another
+// running game's save in progress and is left alone.
+void removeStaleTemporaryFiles(const std::string& filename) {
+    namespace fs = std::filesystem;
+    const fs::path file(filename);
+    const std::string prefix = file.filename().string() + ".";
+    std::error_code error;
+    fs::directory_iterator entries(file.parent_path().empty() ? fs::path(".") : file.parent_path(), error);
+    if (error) {
+        return;
+    }
+    const auto now = fs::file_time_type::clock::now();
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
+            !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }) ||
+            !entry.is_regular_file(error)) {
+            continue;
+        }
+        const auto written = entry.last_write_time(error);
+        if (error || now - written < std::chrono::minutes(1)) {
+            continue;
+        }
+        if (fs::remove(entry.path(), error)) {
+            KSLog("users file: removed %@, left by a save that did not finish", entry.path().string());
+        }
+    }
+}
+
+// The folder of the users file.
+std::string folderOf(const std::string& filename) {
+    const std::size_t slash = filename.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : filename.substr(0, slash);
+}
+
+// Progress cannot be saved: logged each time, written to standard error once per running game (the log
+// itself may be what cannot be written), and kept for the screens to show.
+void noteSaveProblem(const std::string& reason) {
+    Users& s = users();
+    KSLog("Progress cannot be saved: %@", reason);
+    if (s.save_problem.empty()) {
+        s.save_problem = folderOf(s.filename);
+        std::fprintf(stderr, "Quillmoor cannot save progress in %s: %s\n", s.save_problem.c_str(),
+                     reason.c_str());
+    }
+}
+
 } // namespace
 
 void UserManager::loadUsers() {
@@ -60,6 +127,11 @@ void UserManager::loadUsers() {
     KSLog("try to load users from %@", s.filename);
     s.users.clear();
     s.selected_idx = -1;
+    removeStaleTemporaryFiles(s.filename);
+    const std::string folder = folderOf(s.filename);
+    if (!KSIsDirectory(folder) || !KSFileWritable(folder)) {
+        noteSaveProblem(KSFormat("the folder %@ cannot be written", folder));
+    }
     if (!KSFileExists(s.filename)) {
         return;
     }
@@ -73,20 +145,36 @@ void UserManager::loadUsers() {
         keepDamagedFile(s.filename);
         root = std::make_shared<PlistDictionary>();
     }
+    std::size_t cleaned = 0;
     if (const PlistArrayRef& list = root->get("users").asArray()) {
         for (const PlistValue& entry : *list) {
             if (const PlistDictionaryRef& profile = entry.asDictionary()) {
+                if (const std::string* name = profile->get("name").asString()) {
+                    std::string clean = cleanName(*name);
+                    if (clean != *name) {
+                        ++cleaned;
+                        profile->set("name", clean);
+                    }
+                }
                 s.users.push_back(profile);
             } else {
                 KSLog("users file: skipping an entry that is not a profile: %@", entry);
             }
         }
     }
+    if (cleaned > 0) {
+        KSLog("users file: %u names held control characters that the file cannot carry; they were taken out",
+              cleaned);
+    }
     const PlistValue& selected_name = root->get("selected_user_name");
-    s.selected_idx = selected_name.isString() ? getUserIdx(*selected_name.asString()) : -1;
+    s.selected_idx = selected_name.isString() ? getUserIdx(cleanName(*selected_name.asString())) : -1;
     if (s.selected_idx == -1) {
+        // An index outside the list (whatever its size in the file) selects no one.
         const PlistValue& index = root->get("selected_user_idx");
-        s.selected_idx = index.isNone() ? 0 : static_cast<std::int32_t>(index.intValue());
+        const std::int64_t stored = index.isNone() ? 0 : index.intValue();
+        s.selected_idx = stored >= 0 && static_cast<std::uint64_t>(stored) < s.users.size()
+                             ? static_cast<std::int32_t>(stored)
+                             : -1;
     }
 }
 
@@ -105,6 +193,18 @@ void UserManager::saveUsers() {
     root->set("selected_user_idx", KSFormat("%i", s.selected_idx));
     std::string error = PropertyList::writeFile(PlistValue(root), s.filename);
     KSLog("UM SAVE err: %@", error);
+    if (!error.empty()) {
+        noteSaveProblem(error);
+    }
+}
+
+std::optional<std::string> UserManager::takeSaveProblem() {
+    Users& s = users();
+    if (s.save_problem.empty() || s.save_problem_shown) {
+        return std::nullopt;
+    }
+    s.save_problem_shown = true;
+    return s.save_problem;
 }
 
 std::uint32_t UserManager::count() { return static_cast<std::uint32_t>(loaded().users.size()); }

@@ -4,6 +4,7 @@
 // and progress under further keys and asks for a save. Every change is written through at once.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,11 @@ class ItemList;
 
 class UserManager {
 public:
-    // Loads the users file once per process; later calls do nothing.
+    // Loads the users file once per process; later calls do nothing. A folder that cannot be written
+    // is reported as a save problem at once.
     static void loadUsers();
-    // Writes the users file atomically; a failure is logged and leaves the previous file intact.
+    // Writes the users file atomically; a failure is logged (and, the first time, written to standard
+    // error) and leaves the previous file intact.
     static void saveUsers();
 
     static std::uint32_t count();
@@ -39,6 +42,10 @@ public:
     // Fills the list with one item per profile, in order, labelled with its name, and marks the selected
     // profile's item without reporting it.
     static void fillList(ItemList& list);
+
+    // The folder where progress cannot be saved, the first time it is asked for after a save failed
+    // or the folder was found read-only; nothing otherwise (so the screens tell the player once).
+    static std::optional<std::string> takeSaveProblem();
 
     // Forgets the loaded profiles so that the next operation loads the file again.
     static void unload();

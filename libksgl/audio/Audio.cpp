@@ -144,7 +144,15 @@ float Audio::masterVolume() const {
     return with_audio ? static_cast<float>(Mix_Volume(-1, -1)) * 0.0078125f : master_volume;
 }
 
+namespace {
+// A volume held to 0 … 1 (what is not a number is 0), so that it always fits the mixer's integer scale.
+float validVolume(float volume) {
+    return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
+} // namespace
+
 void Audio::setMasterVolume(float volume) {
+    volume = validVolume(volume);
     master_volume = volume;
     if (with_audio) {
         Mix_Volume(-1, static_cast<int>(volume * 128.0f));
@@ -156,6 +164,7 @@ float Audio::musicVolume() const {
 }
 
 void Audio::setMusicVolume(float volume) {
+    volume = validVolume(volume);
     music_volume = volume;
     if (with_audio) {
         Mix_VolumeMusic(static_cast<int>(volume * 128.0f));

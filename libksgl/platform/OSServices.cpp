@@ -115,6 +115,10 @@ void installCrashHandler(const std::string& log_path) {
         ::close(crash_log_fd);
     }
     crash_log_fd = ::open(log_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (crash_log_fd < 0) {
+        crash_log_fd =
+            ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0); // a log that cannot be written: standard error
+    }
     // backtrace() loads its unwinder on first use: do that now, not inside the handler.
     void* warm_up[1];
     ::backtrace(warm_up, 1);

@@ -45,7 +45,8 @@ public:
     // Ends the SDL session when this running game started one.
     ~PlatformState() override;
 
-    // Starts SDL with video and audio, once per running game. False when SDL refuses (logged).
+    // Starts SDL with video and audio, once per running game. False when SDL refuses (logged). Video
+    // opens a window (X11) unless SDL_VIDEODRIVER names another driver.
     bool startSdl();
     bool sdlStarted() const { return sdl_started; }
 
