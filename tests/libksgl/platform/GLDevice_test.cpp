@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "app/Director.h"
+#include "platform/GLDevice.h"
 #include "render/Bitmap.h"
 #include "render/ImageData.h"
 #include "render/Render.h"
+#include "render/RenderState.h"
 #include "render/d3d_bridge.h"
-#include "platform/GLDevice.h"
+#include "scene/Image.h"
 
 namespace {
 class GLDeviceTest : public ::testing::Test {
@@ -94,4 +96,38 @@ TEST_F(GLDeviceTest, DrawsLikeTheSoftwareDeviceAndKeepsTexturesAcrossAModeChange
     }
     EXPECT_TRUE(near(pixel(30, 60), left, 0));
     EXPECT_TRUE(near(pixel(90, 60), right, 0));
+}
+
+// An object drawn "using_fbo" asks for an off-screen image; this device layer does not redirect drawing
+// into it, so the children are drawn straight into the frame from the parent's origin, and the image,
+// made transparent, is drawn over the object's rectangle without changing a pixel.
+TEST_F(GLDeviceTest, AnObjectUsingFboDrawsItsChildrenFromItsParentsOriginAndItsImageShowsNothing) {
+    RenderState::current().render = render; // display objects made from now on draw with it
+    struct Forget {
+        ~Forget() { RenderState::current().render.reset(); }
+    } forget;
+    auto root = DisplayObject::makeWithRect(KSMakeRect(0, 0, 320, 240));
+    auto background = DisplayObject::makeWithRect<Image>(KSMakeRect(0, 0, 320, 240));
+    background->setColor(KSMakeColor(0xFF101010u));
+    root->addChild(background);
+    auto holder = DisplayObject::makeWithRect(KSMakeRect(100, 80, 80, 60));
+    holder->setUsingFbo(true);
+    auto child = DisplayObject::makeWithRect<Image>(KSMakeRect(10, 10, 20, 20));
+    holder->addChild(child);
+    root->addChild(holder);
+    // The image is made in the first frame and kept; the child changes colour so that every frame is drawn.
+    for (std::uint32_t colour : {0xFF20C040u, 0xFFC04020u, 0xFF2040C0u}) {
+        child->setColor(KSMakeColor(colour));
+        render->begin();
+        root->frame(1.0f / 60.0f);
+        render->end();
+        EXPECT_TRUE(near(pixel(20, 20), colour, 0)) << std::hex << colour << " " << pixel(20, 20);
+        EXPECT_TRUE(near(pixel(29, 29), colour, 0)) << std::hex << colour;
+        EXPECT_TRUE(near(pixel(31, 31), 0xFF101010u, 0)) << std::hex << colour;
+        for (KSPoint p :
+             {KSMakePoint(101, 81), KSMakePoint(120, 100), KSMakePoint(140, 110), KSMakePoint(178, 138)}) {
+            const std::uint32_t shown = pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+            EXPECT_TRUE(near(shown, 0xFF101010u, 0)) << KSDescription(p) << " " << std::hex << shown;
+        }
+    }
 }
