@@ -149,6 +149,7 @@ void Board::resetPlayState() {
     KSReleaseLater(std::move(selected_));
     selected_ = nullptr;
     travelling.reset();
+    move_settling = false;
     level_end = LevelEnd::None;
     // A restarted level starts fresh: no pending growth steps to skip, no rockets from the previous
     // board, no line check left over.
@@ -422,6 +423,26 @@ bool Board::idle() const {
         }
     }
     return true;
+}
+
+bool Board::movePossible() const {
+    static constexpr std::int32_t kSteps[4][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+    for (const auto [x, y] : positions()) {
+        const Cell* cell = cellAtX(x, y);
+        if (cell == nullptr || cell->ball() == nullptr || cell->locked()) {
+            continue;
+        }
+        for (const auto& step : kSteps) {
+            // A waiting ball does not block a path; a growing one blocks the cell as a target.
+            const Cell* next =
+                cellAtX(static_cast<std::int32_t>(x) + step[0], static_cast<std::int32_t>(y) + step[1]);
+            if (next != nullptr && next->ball() == nullptr &&
+                (next->nextBall() == nullptr || next->nextBall()->stateName() != "grow")) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // ---- the screen, by name ----

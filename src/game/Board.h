@@ -109,11 +109,17 @@ public:
     void highlightPlates();
     // True while a ball travels along its path (it is then the board's own child).
     bool ballInFlight() const;
-    // Notes the ball that has just been sent on its way (one travels at a time).
-    void setBallInFlight(const Ref<Ball>& ball) { travelling = ball; }
+    // Notes the ball that has just been sent on its way (one travels at a time). Once the board has
+    // settled after it, the board makes sure the player can move again (`endStalledMove`).
+    void setBallInFlight(const Ref<Ball>& ball) {
+        travelling = ball;
+        move_settling = true;
+    }
     // Nothing left to settle: no ball has an action running or queued, no ball is growing, no rocket
     // flies and no line check is pending. Effects may still be playing.
     bool idle() const;
+    // Some grown ball that is not locked has a free cell beside it: the player can make a move.
+    bool movePossible() const;
 
     // ---- path finding ----
     // A free path of orthogonal steps from start to finish (best-first, greedy); none when there is
@@ -217,6 +223,10 @@ private:
     // when there is none.
     bool bestTargetFor(const Ball& ball, std::size_t origin, std::int64_t& value, std::size_t& target);
     void advanceRockets(float dt);
+    // A move after which no ball can move (a special ball took the last grown balls or was the last
+    // one itself; a line took them and no balls come after a line): the turn passes as after a move
+    // without a line, so the level goes on, or is lost when nothing is left to grow.
+    void endStalledMove();
     void lose();
     void drawFrame();
     // Scene lookups for the heads-up display; absent objects are skipped.
@@ -260,7 +270,8 @@ private:
     float HINT_TIME = 10.0f;
     bool highlighted_ = false;
     LevelEnd level_end = LevelEnd::None;
-    WeakRef<Ball> travelling; // not owned: the ball last sent, while it is the board's child
+    WeakRef<Ball> travelling;   // not owned: the ball last sent, while it is the board's child
+    bool move_settling = false; // a move was made; checked for a stall once the board is idle
 
     // Working memory of the path search (reused, so a search allocates only its result).
     struct SearchNode {

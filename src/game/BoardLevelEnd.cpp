@@ -39,6 +39,40 @@ void Board::frame(float dt) {
             lose();
         }
     }
+
+    // Once a move has settled (the ball landed, its lines, explosions, rockets and growth are over),
+    // the player must be able to move again.
+    if (move_settling && !pause_ && level_end == LevelEnd::None && idle()) {
+        if (movePossible()) {
+            move_settling = false;
+        } else {
+            endStalledMove();
+        }
+    }
+}
+
+void Board::endStalledMove() {
+    KSLog("no move possible: the waiting balls grow");
+    // A freeze holds back growth while the player still has moves; with none left it gives way.
+    freeze_ = 0;
+    bool growing = false;
+    for (const auto [x, y] : positions()) {
+        if (Cell* cell = cellAtX(x, y)) {
+            growing = cell->grow() || growing;
+        }
+    }
+    generateNewBalls(false);
+    bool waiting = false;
+    for (const auto [x, y] : positions()) {
+        const Cell* cell = cellAtX(x, y);
+        waiting = waiting || (cell != nullptr && cell->nextBall() != nullptr && cell->ball() == nullptr);
+    }
+    // Balls that grow now settle and are checked again; balls that have just come grow at the next
+    // check. With neither, nothing will ever move again.
+    if (!growing && !waiting) {
+        move_settling = false;
+        lose();
+    }
 }
 
 void Board::lose() {

@@ -183,7 +183,7 @@ TEST_F(BoardGeneration, AfterARemovalRballsComeOnlyBelowTheRateLimit) {
          {std::pair{"<integer>0</integer>", 0u}, std::pair{"<string>50</string>", 1u}}) {
         LevelSpec spec;
         spec.map = gridRows({"11111", "11111"});
-        spec.balls = gridRows({"22", "0020"});
+        spec.balls = gridRows({"22005", "0020"}); // the '5' can still move after the line
         spec.options = {{"rballs", "<integer>2</integer>"}, {"rate_limit", limit}};
         Board& b = load(spec);
         ASSERT_TRUE(move(2, 1, 2, 0));

@@ -15,8 +15,9 @@ TEST_F(BoardMoves, ACrossOfTwoLinesRemovesFiveWithMultiplierThreeAndTheBigEffect
     UserManager::addUser("pat");
     LevelSpec spec;
     spec.map = gridRows({"11111111", "11111111", "11111111", "11111111", "11111111", "11111111", "11111111"});
-    // An L of four '1' waiting for its corner at (2,2); the mover stands at (6,6).
-    spec.balls = gridRows({"001", "001", "11", "", "", "", "0000001"});
+    // An L of four '1' waiting for its corner at (2,2); the mover stands at (6,6). The '5' keeps a move
+    // possible once the lines are gone.
+    spec.balls = gridRows({"001", "001", "11", "00000005", "", "", "0000001"});
     Board& b = load(spec);
     ASSERT_TRUE(move(6, 6, 2, 2));
     EXPECT_EQ(b.score(), 5u * 30u) << "five balls at 10 × (cascade 0 + 1) × 3";
@@ -127,7 +128,7 @@ TEST_F(BoardMoves, TwoPlatesPayTenMoneyThenOne) {
     UserManager::selectedUser()->set("tokens", PlistValue(5));
     LevelSpec spec;
     spec.map = gridRows({"113", "111", "", "", "", "", "", "", "00000000000000002"});
-    spec.balls = gridRows({"11", "001"});
+    spec.balls = gridRows({"11", "501"}); // the '5' keeps a move possible once the line is gone
     Board& b = load(spec);
     EXPECT_EQ(b.currentMoney(), 5u);
 

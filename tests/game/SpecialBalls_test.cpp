@@ -170,3 +170,52 @@ TEST_F(BoardSpecials, BadBallsLeaveOnlyThroughBombsAndRockets) {
     ASSERT_TRUE(move(4, 1, 3, 1));
     EXPECT_EQ(ballRows()[0].substr(0, 5), "aa000");
 }
+
+// A move that leaves no ball able to move would stall the level for ever: the balls waiting to grow
+// grow as after a move without a line (a freeze gives way), and new ones come.
+TEST_F(BoardSpecials, AMoveThatLeavesNoGrownBallLetsTheWaitingBallsGrow) {
+    struct Case {
+        const char* what;
+        std::initializer_list<std::string_view> balls;
+        int x1, y1, x2, y2;
+        std::uint32_t moves; // a special ball's move is no move
+    };
+    const Case cases[] = {
+        {"a bomb takes the last grown ball", {"1", "", "9"}, 0, 2, 1, 1, 0},
+        {"a freezer was the last grown ball", {"b"}, 0, 0, 1, 1, 0},
+        {"a remover takes the last grown balls", {"1", "", "c"}, 0, 2, 1, 1, 0},
+        {"rockets take the last grown balls", {"012", "h"}, 0, 1, 0, 0, 0},
+        {"a line takes the last grown balls, no growth after a line", {"11", "001"}, 2, 1, 2, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelSpec spec;
+        spec.map = gridRows({"111111", "111111", "111111"});
+        spec.balls = gridRows(c.balls);
+        spec.options = {{"balls", "<integer>2</integer>"}};
+        Board& b = load(spec);
+        b.placeBall(Board::createBallWithType(u'3'), 4, 2);
+        b.placeBall(Board::createBallWithType(u'4'), 5, 2);
+        ASSERT_EQ(nextAt(4, 2), '3');
+        ASSERT_TRUE(move(c.x1, c.y1, c.x2, c.y2));
+        EXPECT_EQ(ballAt(4, 2), '3');
+        EXPECT_EQ(ballAt(5, 2), '4');
+        EXPECT_EQ(b.freezeCount(), 0);
+        EXPECT_EQ(b.turn(), 1u) << "one generation of new balls";
+        EXPECT_EQ(b.moves(), c.moves);
+        EXPECT_TRUE(b.idle());
+        EXPECT_TRUE(b.movePossible());
+        EXPECT_EQ(b.levelEnd(), Board::LevelEnd::None);
+    }
+}
+
+TEST_F(BoardSpecials, AMoveThatLeavesNothingToMoveOrGrowLosesTheLevel) {
+    LevelSpec spec;
+    spec.map = gridRows({"111112", "111111", "111111"}); // a plate left: a puzzle level
+    spec.balls = gridRows({"1", "", "9"});
+    spec.options = {{"balls", "<integer>0</integer>"}};
+    Board& b = load(spec);
+    ASSERT_TRUE(move(0, 2, 1, 1));
+    EXPECT_EQ(b.levelEnd(), Board::LevelEnd::Lost);
+    EXPECT_EQ(std::count(scene->calls.begin(), scene->calls.end(), "lose"), 1);
+}
