@@ -16,8 +16,8 @@
 
 #include "PlayerProgress.h"
 #include "app/Director.h"
-#include "core/KSLog.h"
 #include "app/UserManager.h"
+#include "core/KSLog.h"
 #include "widgets/DragBox.h"
 
 namespace {

@@ -11,10 +11,10 @@
 
 #include "BaseScene.h"
 #include "MainMenuScene.h"
-#include "config.h"
 #include "app/Director.h"
-#include "core/KSFile.h"
 #include "app/UserManager.h"
+#include "config.h"
+#include "core/KSFile.h"
 #include "scene/AffineAnimation.h"
 #include "support/TestSupport.h"
 #include "widgets/DragBox.h"
