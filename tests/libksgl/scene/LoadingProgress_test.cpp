@@ -69,7 +69,7 @@ TEST_F(LoadingProgressTest, DrawsTheFirstObjectThenAFrameOnlyAfterMoreThanAFifti
     Director::incrementProgress();
     EXPECT_EQ(bar->frame_times.size(), 1u) << "the first object shows the loading screen";
     Director::incrementProgress();
-    clock.advanceFixedClock(0.02f); // exactly 20 ms: not more
+    clock.advanceFixedClock(0.0201f); // 20 ms on the millisecond clock: not more
     Director::incrementProgress();
     EXPECT_EQ(bar->frame_times.size(), 1u);
     clock.advanceFixedClock(0.021f);
