@@ -1,5 +1,7 @@
 #include "app/UserManager.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -143,16 +145,21 @@ TEST_F(UserManagerTest, SelectionIsRestoredByNameBeforeIndex) {
         std::int32_t selected;
     } cases[] = {
         {"<key>selected_user_name</key><string>Cy</string><key>selected_user_idx</key><string>0</string>", 2},
-        {"<key>selected_user_name</key><string>Nobody</string><key>selected_user_idx</key><string>1</string>", 1},
+        {"<key>selected_user_name</key><string>Nobody</string><key>selected_user_idx</key><string>1</string>",
+         1},
         {"<key>selected_user_idx</key><integer>1</integer>", 1}, // a number is accepted too
         {"", 0},                                                 // neither key: the first
-        {"<key>selected_user_idx</key><string>7</string>", 7},   // out of range: nobody selected
+        // Out of range, however large or small: nobody selected (2^32 would wrap to the first).
+        {"<key>selected_user_idx</key><string>3</string>", -1},
+        {"<key>selected_user_idx</key><string>4294967296</string>", -1},
+        {"<key>selected_user_idx</key><integer>4294967297</integer>", -1},
+        {"<key>selected_user_idx</key><string>-2</string>", -1},
     };
     for (const Case& c : cases) {
         UserManager::unload();
         writeUsersFile(usersFile("Ann,Bob,Cy", c.tail));
         EXPECT_EQ(UserManager::selectedIndex(), c.selected) << c.tail;
-        if (c.selected < 3) {
+        if (c.selected >= 0) {
             EXPECT_EQ(UserManager::selectedUser(), UserManager::userAt(static_cast<std::uint32_t>(c.selected)));
         } else {
             EXPECT_EQ(UserManager::selectedUser(), nullptr);
@@ -243,17 +250,81 @@ TEST_F(UserManagerTest, EntriesThatAreNoProfilesAreSkipped) {
     EXPECT_EQ(UserManager::userAt(1), nullptr);
 }
 
-TEST_F(UserManagerTest, FailedSaveIsLoggedAndKeepsThePreviousFile) {
+// A save that fails (here the file's place is taken by a folder) is logged, keeps what was there, and
+// is reported to the screens once per running game with the folder where progress cannot be saved.
+TEST_F(UserManagerTest, AFailedSaveIsLoggedKeepsThePreviousStateAndIsToldOnce) {
     UserManager::addUser("Ann");
-    std::string before = *KSReadFile(path);
-    PlistDictionaryRef user = UserManager::selectedUser();
-    user->set("bad", "control\x01character");
+    EXPECT_FALSE(UserManager::takeSaveProblem()) << "nothing failed yet";
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path + "/inside");
     LogCapture log;
-    UserManager::saveUsers();
+    UserManager::addUser("Bob");
+    UserManager::addUser("Cy");
     bool logged_error = false;
     for (const auto& line : log.lines) {
-        logged_error |= line.rfind("UM SAVE err: ", 0) == 0 && line != "UM SAVE err: \n";
+        logged_error |= line.rfind("Progress cannot be saved: cannot replace " + path, 0) == 0;
     }
     EXPECT_TRUE(logged_error);
-    EXPECT_EQ(KSReadFile(path), before);
+    EXPECT_TRUE(KSIsDirectory(path + "/inside"));
+    EXPECT_EQ(UserManager::takeSaveProblem(), folder);
+    EXPECT_FALSE(UserManager::takeSaveProblem()) << "told once";
+}
+
+// A folder that cannot be made (a file where it should be) is a save problem as soon as the players
+// are loaded, before anything is saved.
+TEST_F(UserManagerTest, AFolderThatCannotBeWrittenIsToldAtLoading) {
+    ASSERT_EQ(KSWriteFileAtomically(folder, "a file where the folder should be"), "");
+    LogCapture log;
+    EXPECT_EQ(UserManager::count(), 0u);
+    EXPECT_TRUE(log.contains("Progress cannot be saved: the folder " + folder + " cannot be written"));
+    EXPECT_EQ(UserManager::takeSaveProblem(), folder);
+}
+
+// Names with control characters (which the reader takes from character references) are cleaned once,
+// with one log line, and every later save writes the whole file.
+TEST_F(UserManagerTest, ControlCharactersInNamesAreTakenOutAndSavesGoOn) {
+    writeUsersFile(
+        usersFile("A&#1;nn,Bo&#27;b&#2;", "<key>selected_user_name</key><string>Bo&#27;b&#2;</string>"));
+    LogCapture log;
+    ASSERT_EQ(UserManager::count(), 2u);
+    EXPECT_EQ(UserManager::userAt(0)->get("name").stringValue(), "Ann");
+    EXPECT_EQ(UserManager::userAt(1)->get("name").stringValue(), "Bob");
+    EXPECT_EQ(UserManager::selectedIndex(), 1) << "the selected name is cleaned the same way";
+    EXPECT_TRUE(log.contains(
+        "users file: 2 names held control characters that the file cannot carry; they were taken out"));
+    UserManager::selectedUser()->set("note", std::string("still\x01here"));
+    UserManager::addUser("Cy");
+    PlistDictionaryRef saved = savedFile();
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->get("users").asArray()->size(), 3u);
+    EXPECT_EQ(saved->get("users").asArray()->at(0).asDictionary()->get("name").stringValue(), "Ann");
+    EXPECT_EQ(saved->get("users").asArray()->at(1).asDictionary()->get("note").stringValue(), "stillhere");
+    EXPECT_FALSE(UserManager::takeSaveProblem());
+}
+
+// Temporary siblings of the users file left by a save that was killed are removed when the players are
+// loaded; a young one (another game's save in progress) and other files stay.
+TEST_F(UserManagerTest, StaleTemporaryFilesOfTheUsersFileAreRemoved) {
+    writeUsersFile(usersFile("Ann", ""));
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const char* name : {"users.xml.Ab12Cd", "users.xml.zzzzzz", "users.xml.young1", "users.xml.toolong7",
+                             "users.xml.damaged-20260101-101010", "levels.xml.Ab12Cd"}) {
+        ASSERT_EQ(KSWriteFileAtomically(folder + "/" + name, "<?xml version=\"1.0\"?><plist><dict><key>us"),
+                  "");
+        if (std::string(name) != "users.xml.young1") {
+            std::filesystem::last_write_time(folder + "/" + name, old);
+        }
+    }
+    LogCapture log;
+    EXPECT_EQ(UserManager::count(), 1u);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left,
+              (std::vector<std::string>{"levels.xml.Ab12Cd", "users.xml", "users.xml.damaged-20260101-101010",
+                                        "users.xml.toolong7", "users.xml.young1"}));
+    EXPECT_TRUE(log.contains("users file: removed " + folder +
+                             "/users.xml.Ab12Cd, left by a save that did not finish"));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/Director.h"
 #include "audio/Sound.h"
 #include "support/SceneFixture.h"
@@ -79,4 +81,27 @@ TEST_F(AudioTest, SoundObjectPlaysOnceAndGoesUnlessEnabled) {
     scene->frame(0.01f);
     EXPECT_EQ(Director::audio().plannedSampleCount(), 1u);
     EXPECT_TRUE(static_cast<Sound*>(kept)->played());
+}
+
+// A volume outside 0 … 1 (a damaged players' file: 1e300, NaN, infinities) is held to the range
+// instead of reaching the mixer's integer scale.
+TEST_F(AudioTest, VolumesOutsideTheRangeAreHeldToIt) {
+    struct Case {
+        float given;
+        float kept;
+    } cases[] = {
+        {1e30f, 1.0f},
+        {std::numeric_limits<float>::infinity(), 1.0f},
+        {-3.0f, 0.0f},
+        {-std::numeric_limits<float>::infinity(), 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+    };
+    for (const Case& c : cases) {
+        Director::setMasterVolume(0.5f);
+        Director::setMusicVolume(0.5f);
+        Director::setMasterVolume(c.given);
+        Director::setMusicVolume(c.given);
+        EXPECT_FLOAT_EQ(Director::masterVolume(), c.kept) << c.given;
+        EXPECT_FLOAT_EQ(Director::musicVolume(), c.kept) << c.given;
+    }
 }

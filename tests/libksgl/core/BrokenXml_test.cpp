@@ -1,6 +1,7 @@
 // A data file that is there but is not well-formed XML (cut short, a wrong closing tag) gives the
 // loader's empty result and one log line naming the file, the line and the parser's reason; a missing
 // file stays silent. Scene and popup files, fonts and string tables are read through the same readers.
+// (Fonts are read with Font::initFromFile, which the font cache uses, so that each load reads the file.)
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include "core/XMLElement.h"
 #include "scene/DisplayObject.h"
 #include "support/SceneFixture.h"
-#include "text/FontCache.h"
+#include "text/Font.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(BrokenXmlTest, AFileThatDoesNotParseIsLoggedWithItsLineAndReason) {
              Director::setScene(scene);
              scene->showPopup(file);
          }},
-        {"font", "fonts/body.xml", [](const std::string& file) { FontCache::current().get(file); }},
+        {"font", "fonts/body.xml", [](const std::string& file) { Font::initFromFile(file); }},
         {"string table", "locales/de.plist.xml",
          [this](const std::string& file) {
              Director::loadLocale("de", dataPath(file));

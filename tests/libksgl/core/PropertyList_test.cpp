@@ -152,9 +152,6 @@ TEST(PropertyList, UnwritableValuesReportAnError) {
     EXPECT_FALSE(PropertyList::serialize(PlistValue(with_none), &error));
     EXPECT_FALSE(error.empty());
 
-    EXPECT_FALSE(PropertyList::serialize(PlistValue("bell\x07"), &error));
-    EXPECT_FALSE(error.empty());
-
     auto cycle = std::make_shared<PlistArray>();
     cycle->append(PlistValue(cycle)); // contains itself
     EXPECT_FALSE(PropertyList::serialize(PlistValue(cycle), &error));
@@ -214,7 +211,7 @@ TEST(PropertyList, FailedWriteLeavesThePreviousFileAndNoTemporaryFile) {
     TempDir dir;
     std::string path = dir.file("table.xml");
     ASSERT_EQ(PropertyList::writeFile(PlistValue("old"), path), "");
-    EXPECT_NE(PropertyList::writeFile(PlistValue("bad\x01"), path), "");
+    EXPECT_NE(PropertyList::writeFile(PlistValue(), path), "") << "a value of no kind";
     EXPECT_EQ(PropertyList::readFile(path)->stringValue(), "old");
 
     std::string folder_target = dir.file("a_folder");
@@ -228,4 +225,26 @@ TEST(PropertyList, FailedWriteLeavesThePreviousFileAndNoTemporaryFile) {
         ++files;
     }
     EXPECT_EQ(files, 2u); // table.xml and a_folder
+}
+
+// A control character that XML cannot carry never keeps a file from being written: it is left out of
+// the string or key that holds it, the rest is written, and one line says so.
+TEST(PropertyList, ControlCharactersAreLeftOutInsteadOfRefusingTheFile) {
+    TempDir dir;
+    const std::string path = dir.file("users.xml");
+    auto root = std::make_shared<PlistDictionary>();
+    root->set("name", std::string("An\x01n\x1f"));
+    root->set("k\x02"
+              "ey",
+              std::string("tab\tline\nreturn\r"));
+    root->set("other", 7);
+    LogCapture log;
+    ASSERT_EQ(PropertyList::writeFile(PlistValue(root), path), "");
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "property list: 3 control characters that XML cannot carry were left out\n"});
+    PlistDictionaryRef read = PropertyList::readDictionary(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->get("name").stringValue(), "Ann");
+    EXPECT_EQ(read->get("key").stringValue(), "tab\tline\nreturn\r") << "tab, line feed and return are kept";
+    EXPECT_EQ(read->get("other").intValue(), 7);
 }
