@@ -16,9 +16,16 @@
 #define GL_UNSIGNED_INT_8_8_8_8_REV 0x8367
 #endif
 
+namespace {
+bool nonPowerOfTwoTextures();
+}
+
 GLDevice::GLDevice() = default;
 
 GLDevice::~GLDevice() {
+    if (surface != nullptr && frame_copy != 0) {
+        glDeleteTextures(1, &frame_copy);
+    }
     if (surface != nullptr) {
         for (auto& [handle, texture] : textures) {
             glDeleteTextures(1, &texture.name);
@@ -38,6 +45,9 @@ bool GLDevice::setVideoMode(int width, int height, bool fullscreen) {
         return false;
     }
     surface = mode;
+    // The copy of the last frame belonged to the old mode (and perhaps to the old context).
+    frame_copy = 0;
+    copy_valid = false;
     // The mode change may have replaced the context: every texture needs a new GL name.
     for (auto& [handle, texture] : textures) {
         createGLTexture(texture);
@@ -53,9 +63,19 @@ void GLDevice::createGLTexture(GLTexture& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    std::vector<std::uint32_t> clear(static_cast<std::size_t>(texture.size) * texture.size, 0u);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(texture.size),
-                 static_cast<GLsizei>(texture.size), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, clear.data());
+                 static_cast<GLsizei>(texture.size), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    // Cleared a few rows at a time: a buffer of zeros as large as the texture would be a second copy of
+    // it in memory while it is made (and the allocator may keep the pages afterwards).
+    constexpr std::uint32_t kRows = 16;
+    const std::vector<std::uint32_t> zeros(static_cast<std::size_t>(texture.size) * kRows, 0u);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    for (std::uint32_t y = 0; y < texture.size; y += kRows) {
+        const std::uint32_t rows = std::min(kRows, texture.size - y);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(y), static_cast<GLsizei>(texture.size),
+                        static_cast<GLsizei>(rows), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, zeros.data());
+    }
 }
 
 bool GLDevice::resetDevice() {
@@ -97,6 +117,9 @@ D3DTexture GLDevice::makeTexture(std::uint32_t size) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     if (size > static_cast<std::uint32_t>(largest)) {
         return kNoTexture;
+    }
+    if ((size & (size - 1)) != 0 && !nonPowerOfTwoTextures()) {
+        return kNoTexture; // the renderer asks again for a power of two
     }
     GLTexture texture;
     texture.size = size;
@@ -156,6 +179,129 @@ void GLDevice::uploadTexels(D3DTexture texture, const std::uint32_t* data, std::
 }
 
 void GLDevice::renderQuads(const DeviceQuad* quads, std::size_t count) {
+    copy_valid = false; // a frame drawn whole (or in parts before texels changed): no copy of it yet
+    drawQuads(quads, count);
+}
+
+namespace {
+unsigned roundUpToPowerOfTwo(unsigned v) {
+    unsigned p = 1;
+    while (p < v) {
+        p *= 2;
+    }
+    return p;
+}
+
+bool nonPowerOfTwoTextures() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return (version != nullptr && version[0] >= '2' && version[0] <= '9') ||
+           (extensions != nullptr && std::strstr(extensions, "GL_ARB_texture_non_power_of_two") != nullptr);
+}
+} // namespace
+
+void GLDevice::keepFrame(const std::vector<PixelBox>* boxes) {
+    const int width = static_cast<int>(backBufferWidth());
+    const int height = static_cast<int>(backBufferHeight());
+    if (frame_copy == 0 || copy_width != width || copy_height != height) {
+        if (frame_copy != 0) {
+            glDeleteTextures(1, &frame_copy);
+        }
+        const bool npot = nonPowerOfTwoTextures();
+        copy_texture_width =
+            npot ? width : static_cast<int>(roundUpToPowerOfTwo(static_cast<unsigned>(width)));
+        copy_texture_height =
+            npot ? height : static_cast<int>(roundUpToPowerOfTwo(static_cast<unsigned>(height)));
+        glGenTextures(1, &frame_copy);
+        glBindTexture(GL_TEXTURE_2D, frame_copy);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, copy_texture_width, copy_texture_height, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        copy_width = width;
+        copy_height = height;
+        if (glGetError() != GL_NO_ERROR) {
+            glDeleteTextures(1, &frame_copy);
+            frame_copy = 0;
+            copy_valid = false;
+            return; // no copy: every changed frame is drawn whole
+        }
+        boxes = nullptr;
+    }
+    glBindTexture(GL_TEXTURE_2D, frame_copy);
+    if (boxes == nullptr) {
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    } else {
+        // Texture rows follow the frame buffer's, bottom up.
+        for (const PixelBox& b : *boxes) {
+            const int y = height - 1 - b.y1;
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, b.x0, y, b.x0, y, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1);
+        }
+    }
+    copy_valid = true;
+}
+
+void GLDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::vector<DeviceQuad>& before) {
+    const int width = static_cast<int>(backBufferWidth());
+    const int height = static_cast<int>(backBufferHeight());
+    if (!copy_valid || copy_width != width || copy_height != height ||
+        !changedBoxes(now, before, width, height, dirty_boxes, box_work)) {
+        drawQuads(now.data(), now.size());
+        keepFrame(nullptr);
+        return;
+    }
+    // The last frame, texel for pixel, as it stands.
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, frame_copy);
+    glColor4ub(255, 255, 255, 255);
+    const float right = static_cast<float>(width) - 0.5f;
+    const float bottom = static_cast<float>(height) - 0.5f;
+    const float s = static_cast<float>(width) / static_cast<float>(copy_texture_width);
+    const float t = static_cast<float>(height) / static_cast<float>(copy_texture_height);
+    glBegin(GL_TRIANGLE_FAN);
+    glTexCoord2f(0.0f, t);
+    glVertex2f(-0.5f, -0.5f);
+    glTexCoord2f(s, t);
+    glVertex2f(right, -0.5f);
+    glTexCoord2f(s, 0.0f);
+    glVertex2f(right, bottom);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(-0.5f, bottom);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+
+    // The places that changed, each clipped to its box.
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelBox& box : dirty_boxes) {
+        glScissor(box.x0, height - 1 - box.y1, box.x1 - box.x0 + 1, box.y1 - box.y0 + 1);
+        std::size_t first = 0;
+        for (std::size_t i = 0; i <= now.size(); ++i) {
+            bool inside = false;
+            if (i < now.size()) {
+                const PixelBox b = quadBounds(now[i], width, height);
+                inside = b.x0 <= box.x1 && box.x0 <= b.x1 && b.y0 <= box.y1 && box.y0 <= b.y1;
+            }
+            if (!inside) { // draw the run of quads in the box that ends here
+                if (i > first) {
+                    drawQuads(now.data() + first, i - first);
+                }
+                first = i + 1;
+            }
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    keepFrame(&dirty_boxes);
+}
+
+void GLDevice::drawQuads(const DeviceQuad* quads, std::size_t count) {
     GLuint bound = 0;
     bool texturing = false;
     for (std::size_t i = 0; i < count; ++i) {

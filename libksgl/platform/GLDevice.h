@@ -30,6 +30,8 @@ protected:
     void uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left, std::uint32_t top,
                       std::uint32_t right, std::uint32_t bottom) override;
     void renderQuads(const DeviceQuad* quads, std::size_t count) override;
+    // Draws the last whole frame back from its copy, then only the places that changed over it.
+    void renderChanges(const std::vector<DeviceQuad>& now, const std::vector<DeviceQuad>& before) override;
     void present() override;
 
 private:
@@ -39,8 +41,21 @@ private:
     };
 
     void createGLTexture(GLTexture& texture);
+    void drawQuads(const DeviceQuad* quads, std::size_t count);
+    // Copies the frame just drawn into `frame_copy` (made on first use).
+    void keepFrame(const std::vector<PixelBox>* boxes);
 
     SDL_Surface* surface = nullptr;
     std::map<D3DTexture, GLTexture> textures;
     D3DTexture next_handle = 1;
+    // A copy of the last frame presented, for frames that change only in places: drawing it back is one
+    // plain quad, where drawing the frame again is every layer of it, blended.
+    unsigned frame_copy = 0;
+    int copy_width = 0;
+    int copy_height = 0;
+    int copy_texture_width = 0;
+    int copy_texture_height = 0;
+    bool copy_valid = false;
+    std::vector<PixelBox> dirty_boxes;
+    std::vector<PixelBox> box_work;
 };

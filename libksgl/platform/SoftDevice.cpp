@@ -181,69 +181,13 @@ void SoftDevice::renderQuads(const DeviceQuad* quads, std::size_t count) {
 }
 
 SoftDevice::PixelBox SoftDevice::bounds(const DeviceQuad& q) const {
-    const float min_x = std::min({q.x[0], q.x[1], q.x[2], q.x[3]});
-    const float max_x = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
-    const float min_y = std::min({q.y[0], q.y[1], q.y[2], q.y[3]});
-    const float max_y = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
-    auto limit = [](float v, int hi) {
-        return static_cast<int>(std::clamp(v, -1.0f, static_cast<float>(hi + 1)));
-    };
-    return {limit(std::floor(min_x), frame_width), limit(std::floor(min_y), frame_height),
-            limit(std::ceil(max_x), frame_width), limit(std::ceil(max_y), frame_height)};
+    return quadBounds(q, frame_width, frame_height);
 }
 
 void SoftDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::vector<DeviceQuad>& before) {
-    // The places that changed: where a quad of this frame differs from the quad at the same position in
-    // the previous one, old and new places both. The list is the device's, reused every frame.
+    // Only the places that changed are drawn again; the rest of the frame stays as it was.
     std::vector<PixelBox>& dirty = dirty_boxes;
-    dirty.clear();
-    auto add = [&](PixelBox box) {
-        box.x0 = std::max(box.x0, 0);
-        box.y0 = std::max(box.y0, 0);
-        box.x1 = std::min(box.x1, frame_width - 1);
-        box.y1 = std::min(box.y1, frame_height - 1);
-        if (box.x0 > box.x1 || box.y0 > box.y1) {
-            return;
-        }
-        // Merge with every box it touches, until none is left to merge.
-        bool merged = true;
-        while (merged) {
-            merged = false;
-            for (std::size_t i = 0; i < dirty.size(); ++i) {
-                const PixelBox& d = dirty[i];
-                if (box.x0 <= d.x1 + 1 && d.x0 <= box.x1 + 1 && box.y0 <= d.y1 + 1 && d.y0 <= box.y1 + 1) {
-                    box = {std::min(box.x0, d.x0), std::min(box.y0, d.y0), std::max(box.x1, d.x1),
-                           std::max(box.y1, d.y1)};
-                    dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(i));
-                    merged = true;
-                    break;
-                }
-            }
-        }
-        dirty.push_back(box);
-    };
-    const std::size_t count = std::max(now.size(), before.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i >= now.size()) {
-            add(bounds(before[i]));
-        } else if (i >= before.size()) {
-            add(bounds(now[i]));
-        } else if (std::memcmp(&now[i], &before[i], sizeof(DeviceQuad)) !=
-                   0) { // NOLINT(bugprone-suspicious-memory-comparison): equal bits are the same quad; a quad
-                        // whose bits differ is redrawn
-            add(bounds(now[i]));
-            add(bounds(before[i]));
-        }
-        if (dirty.size() > 24) {
-            renderQuads(now.data(), now.size());
-            return;
-        }
-    }
-    long area = 0;
-    for (const PixelBox& d : dirty) {
-        area += static_cast<long>(d.x1 - d.x0 + 1) * (d.y1 - d.y0 + 1);
-    }
-    if (area * 2 > static_cast<long>(frame_width) * frame_height) {
+    if (!changedBoxes(now, before, frame_width, frame_height, dirty, box_work)) {
         renderQuads(now.data(), now.size());
         return;
     }

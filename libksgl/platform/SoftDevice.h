@@ -42,11 +42,6 @@ private:
         std::vector<std::uint32_t> texels;
     };
 
-    // A rectangle of pixels, bounds included.
-    struct PixelBox {
-        int x0, y0, x1, y1;
-    };
-
     const SoftTexture* findTexture(D3DTexture texture) const;
     PixelBox bounds(const DeviceQuad& quad) const;
     void rasterize(const DeviceQuad& quad, const PixelBox& clip);
@@ -58,5 +53,6 @@ private:
     std::vector<std::uint32_t> frame;
     std::vector<SoftTexture> textures; // handle h lives at index h − 1
     std::vector<D3DTexture> free_handles;
-    std::vector<PixelBox> dirty_boxes; // renderChanges' working list
+    std::vector<PixelBox> dirty_boxes; // renderChanges' working lists
+    std::vector<PixelBox> box_work;
 };

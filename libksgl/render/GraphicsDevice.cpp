@@ -1,6 +1,7 @@
 #include "render/GraphicsDevice.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -69,6 +70,106 @@ void GraphicsDevice::flushQuads() {
         renderQuads(quads.data() + flushed, quads.size() - flushed);
         flushed = quads.size();
     }
+}
+
+GraphicsDevice::PixelBox GraphicsDevice::quadBounds(const DeviceQuad& q, int width, int height) {
+    const float min_x = std::min({q.x[0], q.x[1], q.x[2], q.x[3]});
+    const float max_x = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
+    const float min_y = std::min({q.y[0], q.y[1], q.y[2], q.y[3]});
+    const float max_y = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
+    auto limit = [](float v, int hi) {
+        return static_cast<int>(std::clamp(v, -1.0f, static_cast<float>(hi + 1)));
+    };
+    return {limit(std::floor(min_x), width), limit(std::floor(min_y), height), limit(std::ceil(max_x), width),
+            limit(std::ceil(max_y), height)};
+}
+
+bool GraphicsDevice::changedBoxes(const std::vector<DeviceQuad>& now, const std::vector<DeviceQuad>& before,
+                                  int width, int height, std::vector<PixelBox>& boxes,
+                                  std::vector<PixelBox>& work) {
+    static constexpr std::size_t kMostBoxes = 64;
+    static constexpr int kMostSteps = 4096;
+    auto boxArea = [](const PixelBox& b) {
+        return static_cast<long>(b.x1 - b.x0 + 1) * static_cast<long>(b.y1 - b.y0 + 1);
+    };
+    boxes.clear();
+    int steps = 0;
+    // Adds a box, keeping the list free of overlaps; false when the list grew too long.
+    auto add = [&](PixelBox box) {
+        work.clear();
+        work.push_back(box);
+        while (!work.empty()) {
+            if (++steps > kMostSteps || boxes.size() > kMostBoxes) {
+                return false;
+            }
+            PixelBox b = work.back();
+            work.pop_back();
+            b.x0 = std::max(b.x0, 0);
+            b.y0 = std::max(b.y0, 0);
+            b.x1 = std::min(b.x1, width - 1);
+            b.y1 = std::min(b.y1, height - 1);
+            if (b.x0 > b.x1 || b.y0 > b.y1) {
+                continue;
+            }
+            bool placed = false;
+            for (std::size_t i = 0; i < boxes.size() && !placed; ++i) {
+                const PixelBox d = boxes[i];
+                if (!(b.x0 <= d.x1 + 1 && d.x0 <= b.x1 + 1 && b.y0 <= d.y1 + 1 && d.y0 <= b.y1 + 1)) {
+                    continue; // apart
+                }
+                const PixelBox u{std::min(b.x0, d.x0), std::min(b.y0, d.y0), std::max(b.x1, d.x1),
+                                 std::max(b.y1, d.y1)};
+                if (boxArea(u) * 4 <= (boxArea(b) + boxArea(d)) * 5) {
+                    // Little more than the two: one box, which may now meet others.
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(i));
+                    work.push_back(u);
+                    placed = true;
+                } else if (b.x0 <= d.x1 && d.x0 <= b.x1 && b.y0 <= d.y1 && d.y0 <= b.y1) {
+                    // Overlapping, but their union is much larger: the parts of b outside d.
+                    if (b.y0 < d.y0) {
+                        work.push_back({b.x0, b.y0, b.x1, d.y0 - 1});
+                    }
+                    if (b.y1 > d.y1) {
+                        work.push_back({b.x0, d.y1 + 1, b.x1, b.y1});
+                    }
+                    const int y0 = std::max(b.y0, d.y0);
+                    const int y1 = std::min(b.y1, d.y1);
+                    if (b.x0 < d.x0) {
+                        work.push_back({b.x0, y0, d.x0 - 1, y1});
+                    }
+                    if (b.x1 > d.x1) {
+                        work.push_back({d.x1 + 1, y0, b.x1, y1});
+                    }
+                    placed = true;
+                }
+                // Touching only: they stay two boxes.
+            }
+            if (!placed) {
+                boxes.push_back(b);
+            }
+        }
+        return true;
+    };
+    const std::size_t count = std::max(now.size(), before.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        bool ok = true;
+        if (i >= now.size()) {
+            ok = add(quadBounds(before[i], width, height));
+        } else if (i >= before.size()) {
+            ok = add(quadBounds(now[i], width, height));
+        } else if (std::memcmp(&now[i], &before[i], sizeof(DeviceQuad)) !=
+                   0) { // NOLINT(bugprone-suspicious-memory-comparison): equal bits are the same quad
+            ok = add(quadBounds(now[i], width, height)) && add(quadBounds(before[i], width, height));
+        }
+        if (!ok) {
+            return false;
+        }
+    }
+    long area = 0;
+    for (const PixelBox& d : boxes) {
+        area += boxArea(d);
+    }
+    return area * 2 <= static_cast<long>(width) * height;
 }
 
 void GraphicsDevice::end() {

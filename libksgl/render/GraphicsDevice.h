@@ -141,6 +141,21 @@ protected:
     virtual void present() = 0;
     // Draws the quads collected so far; the texels of a texture are about to change.
     void flushQuads();
+
+    // A rectangle of window pixels, bounds included.
+    struct PixelBox {
+        int x0, y0, x1, y1;
+    };
+    // The pixels a quad may touch, held to one pixel outside a window of width × height.
+    static PixelBox quadBounds(const DeviceQuad& quad, int width, int height);
+    // The places where `now` differs from `before` (old and new places of every quad that changed, by
+    // position in the list), as boxes that do not overlap, within a window of width × height. Boxes that
+    // overlap or touch are merged when their union is not much larger than they are; otherwise the newer
+    // is cut around the older, so that the markers of a bent path stay apart instead of becoming the
+    // path's bounding box. False when redrawing everything is cheaper (many boxes, or half the window).
+    static bool changedBoxes(const std::vector<DeviceQuad>& now, const std::vector<DeviceQuad>& before,
+                             int width, int height, std::vector<PixelBox>& boxes,
+                             std::vector<PixelBox>& work);
     // Waits out the rest of the display period when pacing is on.
     void pace();
 

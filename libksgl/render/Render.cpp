@@ -204,10 +204,21 @@ Ref<ImageData> Render::loadBitmap(const Bitmap& bmp) {
     std::uint32_t edge = std::max<std::uint32_t>(max_texture_size, 1);
     const std::uint32_t needed = std::max(static_cast<std::uint32_t>(block.width + 2.0f),
                                           static_cast<std::uint32_t>(block.height + 2.0f));
+    if (needed > edge) {
+        // An image larger than an atlas gets a texture of its own size (others may fill what it leaves):
+        // the next power of two could be four times as large, a 1024 × 768 picture in 2048 × 2048.
+        Ref<Texture> texture = Texture::initWithSize(needed);
+        if (texture->ptr() != kNoTexture) {
+            KSLog("texture of %i x %i for an image of %i x %i", needed, needed, bmp.width(), bmp.height());
+            textures.push_back(texture);
+            return place(texture);
+        }
+    }
     while (edge < needed && edge < (1u << 31)) {
         edge *= 2;
     }
     Ref<Texture> texture = Texture::initWithSize(edge);
+    KSLog("texture of %i x %i", edge, edge);
     textures.push_back(texture);
     return place(texture);
 }

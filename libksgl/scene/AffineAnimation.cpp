@@ -72,6 +72,9 @@ void AffineAnimation::loadFromXMLElement(const XMLElement& element) {
     if (const std::string* loop = element.attributes().find("loop")) {
         loop_ = PlistValue(*loop).boolValue();
     }
+    if (const std::string* rate = element.attributes().find("rate")) {
+        setRate(number(*rate));
+    }
     for (const auto& child : element.children()) {
         if (child->name() == "key") {
             addKey(AffineAnimationKey::initFromAttributes(child->attributes()));
@@ -89,6 +92,9 @@ void AffineAnimation::addKey(Ref<AffineAnimationKey> key) {
 void AffineAnimation::apply(Render& render, float time) const {
     if (keys_.size() < 2) {
         return;
+    }
+    if (rate_ > 0.0f) {
+        time = std::floor(time * rate_) / rate_;
     }
     float local = time;
     if (time >= length) {

@@ -45,6 +45,11 @@ public:
     void loadFromXMLElement(const XMLElement& element);
     void addKey(Ref<AffineAnimationKey> key);
     void setLoop(bool loop) { loop_ = loop; }
+    // Poses a second (the file's "rate"): the pose changes only at whole multiples of 1/rate of the
+    // animation's time, so an object that moves on by itself is drawn anew at most that often. 0: every
+    // frame.
+    void setRate(float rate) { rate_ = rate > 0.0f ? rate : 0.0f; }
+    float rate() const { return rate_; }
     bool loop() const { return loop_; }
     void setPivot(KSPoint pivot) { pivot_ = pivot; }
     KSPoint pivot() const { return pivot_; }
@@ -57,6 +62,7 @@ public:
 private:
     std::vector<Ref<AffineAnimationKey>> keys_;
     bool loop_ = false;
+    float rate_ = 0.0f;
     float length = 0.0f;
     KSPoint pivot_;
 };

@@ -131,3 +131,48 @@ TEST_F(GLDeviceTest, AnObjectUsingFboDrawsItsChildrenFromItsParentsOriginAndItsI
         }
     }
 }
+
+// A frame that changes in places is drawn from the copy of the last frame with only those places drawn
+// again; the picture is the one a whole redraw gives, also where changed places meet or overlap.
+TEST_F(GLDeviceTest, RedrawingOnlyTheChangesGivesTheSamePictureAsAWholeFrame) {
+    auto bitmap = Bitmap::init_empty(KSMakeSize(24, 24));
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            bitmap->getPixels()[y * 24 + x] = ((x - 12) * (x - 12) + (y - 12) * (y - 12) < 100) ? 0xC0E0A040u : 0u;
+        }
+    }
+    auto ball = render->loadBitmap(*bitmap);
+    ASSERT_TRUE(ball);
+    auto frame = [&](float grow) {
+        render->begin();
+        render->setColor(KSMakeColor(0xFF204060u));
+        render->drawRect(KSMakeRect(0, 0, 320, 240));
+        render->setColor(KSMakeColor(0xFFFFFFFFu));
+        render->setImageData(ball.get());
+        for (int i = 0; i < 5; ++i) { // a bent row of markers that grow into each other
+            const float x = i < 3 ? 40.0f + i * 28.0f : 96.0f;
+            const float y = i < 3 ? 40.0f : 40.0f + (i - 2) * 28.0f;
+            render->drawRect(KSMakeRect(x - grow, y - grow, 28 + 2 * grow, 28 + 2 * grow));
+        }
+        render->setImageData(nullptr);
+        render->end();
+    };
+    std::vector<std::uint32_t> shrunk, grown, expected;
+    int width = 0, height = 0;
+    frame(0.0f); // drawn whole (a new mode)
+    frame(3.0f); // drawn whole, and kept
+    frame(1.5f); // in places, from the copy
+    ASSERT_TRUE(device->readFrame(shrunk, width, height));
+    frame(3.0f); // in places, from a copy updated in places
+    ASSERT_TRUE(device->readFrame(grown, width, height));
+    const std::uint64_t presented = device->presentedFrames();
+    device->invalidate();
+    frame(3.0f);
+    ASSERT_EQ(device->presentedFrames(), presented + 1);
+    ASSERT_TRUE(device->readFrame(expected, width, height));
+    EXPECT_EQ(grown, expected);
+    device->invalidate();
+    frame(1.5f);
+    ASSERT_TRUE(device->readFrame(expected, width, height));
+    EXPECT_EQ(shrunk, expected);
+}
