@@ -166,9 +166,11 @@ TEST_F(MenuInEngine, TheMenuHoldsEveryObjectTheGameWrites) {
     }
     for (const char* name : {"settings_popup", "exit_popup", "first_item_hint"}) {
         ASSERT_NE(scene->getChildByName(name), nullptr) << name;
+        ASSERT_NE(scene->getChildByName(name), nullptr);
         EXPECT_FALSE(scene->getChildByName(name)->visible()) << name << " waits hidden";
     }
     ASSERT_NE(scene->getChildByName("achivements"), nullptr);
+    ASSERT_NE(scene->getChildByName("credits"), nullptr);
     ASSERT_NE(scene->getChildByName("credits"), nullptr);
     EXPECT_NE(scene->getChildByName("credits")->animation(), nullptr) << "the roll";
 
@@ -189,6 +191,7 @@ TEST_F(MenuInEngine, TheMenuHoldsEveryObjectTheGameWrites) {
         EXPECT_FALSE(selection->visible());
         for (const char* medal : {"gold", "silver"}) {
             ASSERT_NE(look->getChildByName(medal), nullptr) << medal;
+            ASSERT_NE(look->getChildByName(medal), nullptr);
             EXPECT_FALSE(look->getChildByName(medal)->visible()) << medal;
         }
     }
@@ -217,18 +220,23 @@ TEST_F(MenuInEngine, ButtonsLeadToEveryPageAndBack) {
         // The pages that stay hidden change state at once: a timed switch would have them drawn all along.
         for (const char* page : PAGES) {
             if (page != c.page && std::string(page) != "page_start") {
+                ASSERT_NE(scene->getChildByName(page), nullptr);
                 EXPECT_FALSE(scene->getChildByName(page)->hasAction()) << page;
             }
         }
         for (const char* shared : {"menu_logo", "challenge_button_container"}) {
             DisplayObject* o = scene->getChildByName(shared);
+            ASSERT_NE(o, nullptr);
             EXPECT_FALSE(!o->visible() && o->hasAction()) << shared << " is drawn while hidden";
         }
         frames(*scene, 0.8f);
         EXPECT_EQ(scene->stateName(), c.state);
         EXPECT_EQ(shownPages(*scene), std::vector<std::string>{c.page});
+        ASSERT_NE(scene->getChildByName(c.page), nullptr);
         EXPECT_EQ(scene->getChildByName(c.page)->color().rep, 0xFFFFFFFFu) << "fully faded in";
+        ASSERT_NE(scene->getChildByName("menu_logo"), nullptr);
         EXPECT_EQ(scene->getChildByName("menu_logo")->visible(), c.state == "users");
+        ASSERT_NE(scene->getChildByName("challenge_button_container"), nullptr);
         EXPECT_EQ(scene->getChildByName("challenge_button_container")->visible(), c.state == "map");
         click(*scene, c.back);
         frames(*scene, 0.8f);
@@ -264,9 +272,11 @@ TEST_F(MenuInEngine, LevelButtonsAndTheStartButtonCallTheMap) {
     EXPECT_EQ(scene->calls, (std::vector<std::string>{"setLevel:0", "setLevel:9", "setLevel:10",
                                                       "setLevel:59", "startGame", "lightClassicGame"}));
     // While the challenge is locked, its hint shows over the button's place.
+    ASSERT_NE(scene->getChildByName("challenge_button"), nullptr);
     scene->getChildByName("challenge_button")->setEnabled(false);
     scene->mouseMove(KSMakePoint(0, 0));
     scene->mouseMove(middle(*scene, "challenge_button_container"));
+    ASSERT_NE(scene->getChildByName("challenge_button_container"), nullptr);
     EXPECT_EQ(scene->currentTooltip(), scene->getChildByName("challenge_button_container")->tooltip());
 }
 
@@ -310,6 +320,7 @@ TEST_F(MenuInEngine, PopupsAndPanelsCloseThroughTheirButtons) {
     scene = menu();
     click(*scene, "exit_button");
     frames(*scene, 0.5f);
+    ASSERT_NE(scene->getChildByName("exit_popup"), nullptr);
     EXPECT_TRUE(scene->getChildByName("exit_popup")->visible());
     click(*scene, "exit_stay_button");
     EXPECT_FALSE(scene->getChildByName("exit_popup")->visible());
@@ -337,6 +348,7 @@ TEST_F(MenuInEngine, SettingsControlsReportToTheSettingsOperations) {
         scene->buttonUp(msLeft, at);
         if (std::string(slider) == "music_volume_value") {
             click(*scene, "settings_done_button");
+            ASSERT_NE(scene->getChildByName("settings_popup"), nullptr);
             EXPECT_FALSE(scene->getChildByName("settings_popup")->visible()) << "done closes the panel";
         }
     }
@@ -348,10 +360,13 @@ TEST_F(MenuInEngine, SettingsControlsReportToTheSettingsOperations) {
 TEST_F(MenuInEngine, AnEarnedBadgeStaysEarnedWhileThePlayerMovesBetweenPages) {
     auto scene = menu();
     DisplayObject* achievements = scene->getChildByName("achivements");
+    ASSERT_NE(achievements, nullptr);
     achievements->loadFromFile("data/partials/main/achivements.xml"); // as the menu does for each player
     DisplayObject* badge = scene->getChildByName("ach_5balls");
     ASSERT_NE(badge, nullptr) << "the badge of the achievement the game awards";
+    ASSERT_NE(scene->getChildByName("badge_locked"), nullptr);
     EXPECT_TRUE(scene->getChildByName("badge_locked")->visible());
+    ASSERT_NE(scene->getChildByName("badge_earned"), nullptr);
     EXPECT_FALSE(scene->getChildByName("badge_earned")->visible());
 
     badge->setState("achivement_available");

@@ -137,8 +137,10 @@ TEST_F(ScreensInEngine, TheScreenAndItsDisplaysHoldEveryObjectTheGameWrites) {
     expectKind<Text>(*scene, "level_name");
     expectKind<Text>(*scene, "best_score");
     expectKind<Progress>(*scene, "loading_progress");
+    ASSERT_NE(scene->getChildByName("noway"), nullptr);
     EXPECT_FALSE(scene->getChildByName("noway")->visible())
         << "the marker shows only over an unreachable cell";
+    ASSERT_NE(scene->getChildByName("first_level_instructions"), nullptr);
     EXPECT_FALSE(scene->getChildByName("first_level_instructions")->visible())
         << "the screen shows it on the first level";
 
@@ -166,12 +168,15 @@ TEST_F(ScreensInEngine, ScreenStatesMoveTheDisplayButNeverReachIntoTheBoard) {
     cell->addState(
         State::initWithRect(KSMakeRect(99, 99, 1, 1), "start", KSMakeColor(0xFFFFFFFFu), true, true),
         "start");
+    ASSERT_NE(scene->getChildByName("board"), nullptr);
     scene->getChildByName("board")->addChild(cell);
     DisplayObject* instructions = scene->getChildByName("first_level_instructions");
+    ASSERT_NE(instructions, nullptr);
     instructions->setVisible(true); // the screen shows the note on the first level
 
     scene->setState("default", 0);
     scene->setState("start", 0);
+    ASSERT_NE(scene->getChildByName("hud"), nullptr);
     EXPECT_LT(scene->getChildByName("hud")->rect().origin.y, 0) << "the display waits above the screen";
     EXPECT_EQ(cell->stateName(), "default");
     EXPECT_EQ(cell->rect().origin, KSZeroPoint);
@@ -318,6 +323,7 @@ TEST_F(ScreensInEngine, EveryEffectPlaysForAMomentAndRemovesItself) {
 TEST_F(ScreensInEngine, TheScoreEffectShowsThePointsTheBoardGivesIt) {
     auto scene = gameScreen();
     DisplayObject* holder = scene->getChildByName("board");
+    ASSERT_NE(holder, nullptr);
     DisplayObject* effect = holder->startEffect("data/effects/ball_score.xml", KSMakePoint(100, 100));
     ASSERT_NE(effect, nullptr);
     effect->setText("40");
