@@ -352,3 +352,71 @@ TEST(GraphicsDevice, RedrawingOnlyTheChangesGivesTheSamePicture) {
     ASSERT_TRUE(full.device->readFrame(expected, w, h));
     EXPECT_EQ(got, expected);
 }
+
+namespace {
+// The device's box finding, reached through a subclass.
+struct BoxFinder : GraphicsDevice {
+    using GraphicsDevice::changedBoxes;
+    using GraphicsDevice::PixelBox;
+};
+
+DeviceQuad squareAt(float x, float y, float size) {
+    DeviceQuad q{};
+    const float xs[4] = {x, x + size, x + size, x};
+    const float ys[4] = {y, y, y + size, y + size};
+    for (int c = 0; c < 4; ++c) {
+        q.x[c] = xs[c];
+        q.y[c] = ys[c];
+    }
+    q.argb = 0xFFFFFFFFu;
+    return q;
+}
+} // namespace
+
+TEST(GraphicsDevice, TheMarkersOfABentPathAreRedrawnApartNotAsTheirBoundingBox) {
+    // Hint markers of 64 × 64 on cells 56 apart pulse: each one changes size. The path runs five cells
+    // right and five down, so its bounding box is far larger than the markers.
+    std::vector<DeviceQuad> before, now;
+    std::vector<std::pair<int, int>> cells;
+    for (int i = 0; i < 5; ++i) {
+        cells.emplace_back(i, 0);
+    }
+    for (int j = 1; j < 5; ++j) {
+        cells.emplace_back(4, j);
+    }
+    for (const auto& [cx, cy] : cells) {
+        before.push_back(squareAt(100.0f + cx * 56.0f - 2.0f, 100.0f + cy * 56.0f - 2.0f, 60.0f));
+        now.push_back(squareAt(100.0f + cx * 56.0f - 4.0f, 100.0f + cy * 56.0f - 4.0f, 64.0f));
+    }
+    std::vector<BoxFinder::PixelBox> boxes, work;
+    ASSERT_TRUE(BoxFinder::changedBoxes(now, before, 1280, 1024, boxes, work));
+    long area = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const auto& a = boxes[i];
+        area += static_cast<long>(a.x1 - a.x0 + 1) * (a.y1 - a.y0 + 1);
+        for (std::size_t k = i + 1; k < boxes.size(); ++k) {
+            const auto& b = boxes[k];
+            EXPECT_FALSE(a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1) << "boxes overlap";
+        }
+    }
+    // Every changed pixel lies in a box.
+    for (const DeviceQuad& q : now) {
+        for (int y = static_cast<int>(q.y[0]); y <= static_cast<int>(q.y[2]); y += 3) {
+            for (int x = static_cast<int>(q.x[0]); x <= static_cast<int>(q.x[1]); x += 3) {
+                const bool covered = std::any_of(boxes.begin(), boxes.end(), [&](const auto& b) {
+                    return b.x0 <= x && x <= b.x1 && b.y0 <= y && y <= b.y1;
+                });
+                ASSERT_TRUE(covered) << x << "," << y;
+            }
+        }
+    }
+    const long bounding = (4 * 56 + 64 + 1) * (4 * 56 + 64 + 1);
+    EXPECT_LT(area * 2, bounding) << "the path's pixels, not its bounding box";
+
+    // A quad that moves a little stays one box: its old and new places together.
+    std::vector<DeviceQuad> one_before{squareAt(10, 10, 56)}, one_now{squareAt(14, 10, 56)};
+    ASSERT_TRUE(BoxFinder::changedBoxes(one_now, one_before, 1280, 1024, boxes, work));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].x0, 10);
+    EXPECT_EQ(boxes[0].x1, 70);
+}

@@ -35,6 +35,17 @@ TEST(AffineAnimation, HoldsOrLoopsAfterItsEnd) {
     EXPECT_FLOAT_EQ(poseAt(*looping, 2.5f).x, 5.0f);
 }
 
+TEST(AffineAnimation, ARateTakesThePoseOnlyAtItsSteps) {
+    // Four poses a second: the pose holds between steps, so a frame between them draws nothing new.
+    auto stepped = parse(R"(<a loop="true" rate="4"><key t="0"/><key t="1" move_x="10"/></a>)");
+    EXPECT_FLOAT_EQ(stepped->rate(), 4.0f);
+    for (auto [time, x] :
+         {std::pair{0.0f, 0.0f}, {0.2f, 0.0f}, {0.25f, 2.5f}, {0.49f, 2.5f}, {0.5f, 5.0f}, {1.3f, 2.5f}}) {
+        EXPECT_FLOAT_EQ(poseAt(*stepped, time).x, x) << time;
+    }
+    EXPECT_FLOAT_EQ(parse(R"(<a rate="-3"><key t="0"/></a>)")->rate(), 0.0f) << "no rate: every frame";
+}
+
 TEST(AffineAnimation, RotatesAndScalesAboutThePivot) {
     auto animation = parse(R"(<a><key t="0" angle="90" scale="2"/><key t="1" angle="90" scale="2"/></a>)");
     animation->setPivot(KSMakePoint(10, 10));
