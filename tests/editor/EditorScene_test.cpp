@@ -200,6 +200,7 @@ TEST_F(EditorSceneTest, BackgroundsAreSortedByNameAndTheSwitchStopsAtEitherEnd) 
     editor->switchBg(+100);
     clickOn("background_next");
     EXPECT_EQ(background(), list.back()) << "no wrap-around at the last";
+    ASSERT_NE(editor->getChildByName("background"), nullptr);
     EXPECT_TRUE(editor->getChildByName("background")->hasChildren()) << "the background is shown";
 
     // A background that is not in the folder counts as the first.
