@@ -2,9 +2,9 @@
 
 #include "GalleryScene.h"
 #include "app/Director.h"
+#include "app/UserManager.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
-#include "app/UserManager.h"
 
 void MainMenuScene::init() {
     BaseScene::init();

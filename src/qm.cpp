@@ -8,8 +8,8 @@
 
 #include "BaseScene.h"
 #include "SplashScene.h"
-#include "config.h"
 #include "app/Director.h"
+#include "config.h"
 #include "core/KSFile.h"
 #include "core/KSLog.h"
 #include "core/PropertyList.h"

@@ -19,7 +19,9 @@ namespace {
 using Users = UserProfiles;
 
 // The profiles of the running game (the one-time initialisation runs first).
-Users& users() { return AppState::current().users; }
+Users& users() {
+    return AppState::current().users;
+}
 
 Users& loaded() {
     UserManager::loadUsers();
@@ -207,9 +209,13 @@ std::optional<std::string> UserManager::takeSaveProblem() {
     return s.save_problem;
 }
 
-std::uint32_t UserManager::count() { return static_cast<std::uint32_t>(loaded().users.size()); }
+std::uint32_t UserManager::count() {
+    return static_cast<std::uint32_t>(loaded().users.size());
+}
 
-std::int32_t UserManager::selectedIndex() { return loaded().selected_idx; }
+std::int32_t UserManager::selectedIndex() {
+    return loaded().selected_idx;
+}
 
 PlistDictionaryRef UserManager::selectedUser() {
     Users& s = loaded();
@@ -273,7 +279,9 @@ void UserManager::deleteSelectedUser() {
     saveUsers();
 }
 
-void UserManager::unload() { users() = Users{}; }
+void UserManager::unload() {
+    users() = Users{};
+}
 
 void UserManager::fillList(ItemList& list) {
     Users& s = loaded();

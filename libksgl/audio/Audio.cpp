@@ -19,7 +19,9 @@ void KSSample::setSample(Mix_Chunk* new_chunk) {
     chunk = new_chunk;
 }
 
-Audio& Audio::current() { return KSContext::current().part<Audio>(); }
+Audio& Audio::current() {
+    return KSContext::current().part<Audio>();
+}
 
 Audio::~Audio() {
     if (with_audio) {
@@ -138,7 +140,9 @@ void Audio::muteSound(bool m) {
     }
 }
 
-bool Audio::soundMuted() const { return !with_audio || Mix_Volume(-1, -1) == 0; }
+bool Audio::soundMuted() const {
+    return !with_audio || Mix_Volume(-1, -1) == 0;
+}
 
 float Audio::masterVolume() const {
     return with_audio ? static_cast<float>(Mix_Volume(-1, -1)) * 0.0078125f : master_volume;

@@ -47,6 +47,10 @@ std::string DataFolder::translateString(std::string_view text, const KSFormatArg
     return KSFormatList(translateString(text), {value});
 }
 
-std::string KSDataPath(std::string_view relative) { return KSContext::current().data().getPath(relative); }
+std::string KSDataPath(std::string_view relative) {
+    return KSContext::current().data().getPath(relative);
+}
 
-std::string KSTranslateString(std::string_view text) { return KSContext::current().data().translateString(text); }
+std::string KSTranslateString(std::string_view text) {
+    return KSContext::current().data().translateString(text);
+}

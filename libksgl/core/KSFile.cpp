@@ -15,9 +15,13 @@ bool KSFileExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
-bool KSFileReadable(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
+bool KSFileReadable(const std::string& path) {
+    return !path.empty() && ::access(path.c_str(), R_OK) == 0;
+}
 
-bool KSFileWritable(const std::string& path) { return !path.empty() && ::access(path.c_str(), W_OK) == 0; }
+bool KSFileWritable(const std::string& path) {
+    return !path.empty() && ::access(path.c_str(), W_OK) == 0;
+}
 
 bool KSIsDirectory(const std::string& path) {
     struct stat st {};

@@ -78,7 +78,9 @@ std::string realText(double v) {
 
 // ---- reading ----
 
-bool isElement(const pugi::xml_node& n) { return n.type() == pugi::node_element; }
+bool isElement(const pugi::xml_node& n) {
+    return n.type() == pugi::node_element;
+}
 
 // The character data of an element (text and CDATA), or nothing when it holds child elements.
 std::optional<std::string> elementText(const pugi::xml_node& node) {
@@ -93,7 +95,9 @@ std::optional<std::string> elementText(const pugi::xml_node& node) {
     return text;
 }
 
-bool isBlank(std::string_view s) { return trimLeft(s).empty(); }
+bool isBlank(std::string_view s) {
+    return trimLeft(s).empty();
+}
 
 std::optional<PlistValue> readValue(const pugi::xml_node& node, int depth);
 
@@ -330,8 +334,12 @@ PlistValue::PlistValue(PlistDictionaryRef v) {
     }
 }
 
-PlistValue PlistValue::makeArray() { return PlistValue(std::make_shared<PlistArray>()); }
-PlistValue PlistValue::makeDictionary() { return PlistValue(std::make_shared<PlistDictionary>()); }
+PlistValue PlistValue::makeArray() {
+    return PlistValue(std::make_shared<PlistArray>());
+}
+PlistValue PlistValue::makeDictionary() {
+    return PlistValue(std::make_shared<PlistDictionary>());
+}
 
 std::int64_t PlistValue::intValue() const {
     switch (kind()) {
@@ -473,7 +481,8 @@ bool deepEqual(const PlistValue& a, const PlistValue& b, int depth) {
     case PlistValue::Kind::Integer:
         return a.intValue() == b.intValue();
     case PlistValue::Kind::Real:
-        return a.doubleValue() == b.doubleValue() || (std::isnan(a.doubleValue()) && std::isnan(b.doubleValue()));
+        return a.doubleValue() == b.doubleValue() ||
+               (std::isnan(a.doubleValue()) && std::isnan(b.doubleValue()));
     case PlistValue::Kind::String:
         return *a.asString() == *b.asString();
     case PlistValue::Kind::Array: {
@@ -508,11 +517,15 @@ bool deepEqual(const PlistValue& a, const PlistValue& b, int depth) {
 }
 } // namespace
 
-bool PlistValue::operator==(const PlistValue& other) const { return deepEqual(*this, other, 0); }
+bool PlistValue::operator==(const PlistValue& other) const {
+    return deepEqual(*this, other, 0);
+}
 
 // ---- containers ----
 
-const PlistValue& PlistArray::at(std::size_t i) const { return i < items.size() ? items[i] : noneValue(); }
+const PlistValue& PlistArray::at(std::size_t i) const {
+    return i < items.size() ? items[i] : noneValue();
+}
 
 void PlistArray::insert(std::size_t i, PlistValue v) {
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(i, items.size())), std::move(v));
@@ -583,7 +596,8 @@ std::optional<PlistValue> PropertyList::parse(std::string_view text, std::string
     pugi::xml_document document;
     // Keep whitespace-only text: a string of blanks is a value in its own right.
     unsigned options = pugi::parse_default | pugi::parse_ws_pcdata;
-    pugi::xml_parse_result result = document.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+    pugi::xml_parse_result result =
+        document.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
     if (!result) {
         if (!source.empty()) {
             KSLogLine(KSXmlErrorLine(source, text, result.offset, result.description()));

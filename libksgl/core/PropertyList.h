@@ -74,7 +74,8 @@ public:
     bool operator==(const PlistValue& other) const;
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, PlistArrayRef, PlistDictionaryRef> value;
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, PlistArrayRef, PlistDictionaryRef>
+        value;
 };
 
 class PlistArray {

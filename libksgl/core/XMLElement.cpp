@@ -68,7 +68,9 @@ Ref<XMLElement> XMLElement::initWithString(std::string_view text, std::string_vi
     return initWithUnderlying(root);
 }
 
-Ref<XMLElement> XMLElement::initWithUnderlying(const pugi::xml_node& node) { return build(node, 0); }
+Ref<XMLElement> XMLElement::initWithUnderlying(const pugi::xml_node& node) {
+    return build(node, 0);
+}
 
 Ref<XMLElement> XMLElement::build(const pugi::xml_node& node, int depth) {
     auto element = KSMake<XMLElement>();

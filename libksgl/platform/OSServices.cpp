@@ -1,12 +1,12 @@
 #include "platform/OSServices.h"
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <execinfo.h>
 #include <fcntl.h>
-#include <cerrno>
-#include <cstdlib>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>

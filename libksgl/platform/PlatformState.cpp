@@ -69,7 +69,9 @@ void restoreHangUp() {
 }
 } // namespace
 
-PlatformState& PlatformState::current() { return KSContext::current().part<PlatformState>(); }
+PlatformState& PlatformState::current() {
+    return KSContext::current().part<PlatformState>();
+}
 
 PlatformState::~PlatformState() {
     if (sdl_started) {

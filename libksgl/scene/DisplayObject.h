@@ -166,7 +166,8 @@ public:
     bool hasAction() const { return current_action != nullptr || !actions.empty(); }
     void startNextAction();
 
-    // Effects: a self-removing child loaded from `file` and placed at `point`; nullptr when the file is missing.
+    // Effects: a self-removing child loaded from `file` and placed at `point`; nullptr when the file is
+    // missing.
     DisplayObject* startEffect(const std::string& file, KSPoint point);
 
     // Handlers.

@@ -3,11 +3,11 @@
 
 #include "game/Board.h"
 
-#include "config.h"
 #include "app/Director.h"
+#include "app/UserManager.h"
+#include "config.h"
 #include "core/KSContext.h"
 #include "core/KSLog.h"
-#include "app/UserManager.h"
 #include "game/Badball.h"
 #include "game/Bomb.h"
 #include "game/Freeze.h"
@@ -30,7 +30,9 @@ public:
     Board::PlayingStatHook hook;
 };
 
-Board::PlayingStatHook& statHook() { return KSContext::current().part<PlayingStatReporting>().hook; }
+Board::PlayingStatHook& statHook() {
+    return KSContext::current().part<PlayingStatReporting>().hook;
+}
 } // namespace
 
 void Board::setPlayingStatHook(PlayingStatHook hook) {
@@ -137,7 +139,9 @@ void Board::reset() {
     startCounters();
 }
 
-GridPositions Board::positions() { return {SIZE_X, SIZE_Y}; }
+GridPositions Board::positions() {
+    return {SIZE_X, SIZE_Y};
+}
 
 void Board::resetPlayState() {
     cheat_ = false;
@@ -225,10 +229,11 @@ void Board::placeFrameTiles() {
     for (std::size_t i = 0; i < frame_images.size(); ++i) {
         images[i] = frame_images[i].get();
     }
-    // The frame map has a ring of one tile around the board: tile (i, j) sits at board position (i − 1, j − 1).
+    // The frame map has a ring of one tile around the board: tile (i, j) sits at board position (i − 1, j −
+    // 1).
     for (const auto [i, j] : GridPositions(SIZE_X + 2, SIZE_Y + 2)) {
-        const KSRect r = KSMakeRect((static_cast<float>(i) - 1.0f) * CELL_W, (static_cast<float>(j) - 1.0f) * CELL_H,
-                                    CELL_W, CELL_H);
+        const KSRect r = KSMakeRect((static_cast<float>(i) - 1.0f) * CELL_W,
+                                    (static_cast<float>(j) - 1.0f) * CELL_H, CELL_W, CELL_H);
         framemap->setObject(FrameSet::initWithRect(r, images), i, j);
     }
     buildFrameSet();

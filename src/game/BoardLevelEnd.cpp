@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "app/UserManager.h"
 #include "config.h"
 #include "core/KSLog.h"
-#include "app/UserManager.h"
 #include "game/Board.h"
 #include "scene/Scene.h"
 

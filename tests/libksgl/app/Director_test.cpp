@@ -59,7 +59,8 @@ TEST_F(DirectorTest, WindowToScenePointsWithBars) {
     Director::openOffscreenWindow(KSMakeSize(1280, 720));
     struct Case {
         KSPoint window, scene;
-    } cases[] = {{{160, 0}, {0, 0}}, {{1120, 720}, {1024, 768}}, {{0, 0}, {-170.6667f, 0}}, {{640, 360}, {512, 384}}};
+    } cases[] = {
+        {{160, 0}, {0, 0}}, {{1120, 720}, {1024, 768}}, {{0, 0}, {-170.6667f, 0}}, {{640, 360}, {512, 384}}};
     for (const Case& c : cases) {
         KSPoint p = win2ren(c.window);
         EXPECT_NEAR(p.x, c.scene.x, 1e-3f);
@@ -77,10 +78,10 @@ TEST_F(DirectorTest, KeysReachTheSceneAsButtonCodes) {
     Director::handleEvent(keyEvent(SDL_KEYDOWN, 'a', KMOD_NONE, 'a'));
     Director::handleEvent(keyEvent(SDL_KEYUP, 'a'));
     Director::handleEvent(keyEvent(SDL_KEYDOWN, SDLK_KP0, KMOD_NONE, '0')); // the same code as a left click
-    Director::handleEvent(keyEvent(SDL_KEYDOWN, 171));                     // remapped on press only
+    Director::handleEvent(keyEvent(SDL_KEYDOWN, 171));                      // remapped on press only
     Director::handleEvent(keyEvent(SDL_KEYUP, 171));
-    EXPECT_EQ(scene->log, (std::vector<std::string>{"down 97", "char 97", "up 97", "down 256", "char 48", "down 113",
-                                                    "up 171"}));
+    EXPECT_EQ(scene->log, (std::vector<std::string>{"down 97", "char 97", "up 97", "down 256", "char 48",
+                                                    "down 113", "up 171"}));
     EXPECT_EQ(unify_sdlkey(163), 102);
     EXPECT_EQ(unify_sdlkey(174), 114);
     EXPECT_EQ(unify_sdlkey(175), 175);
@@ -90,7 +91,10 @@ TEST_F(DirectorTest, QuitShortcutsCloseAfterTheKeyReachedTheScene) {
     struct Case {
         int sym, mod;
         bool closes;
-    } cases[] = {{SDLK_F4, KMOD_LALT, true}, {'q', KMOD_RMETA, true}, {'q', KMOD_LALT, false}, {SDLK_F4, KMOD_NONE, false}};
+    } cases[] = {{SDLK_F4, KMOD_LALT, true},
+                 {'q', KMOD_RMETA, true},
+                 {'q', KMOD_LALT, false},
+                 {SDLK_F4, KMOD_NONE, false}};
     for (const Case& c : cases) {
         Director::startLoop();
         scene->log.clear();
@@ -227,10 +231,12 @@ TEST_F(DirectorTest, ShutdownForgetsTheWholeRunningGameAndTheNextUseStartsAfresh
     UserFolderScope home;
     const std::string users = home.folder().path() + "/app/users.xml";
     KSCreateDirectories(home.folder().path() + "/app");
-    const std::string one = "<plist><dict><key>users</key><array><dict><key>name</key><string>Ann</string></dict>"
-                            "</array></dict></plist>";
-    const std::string two = "<plist><dict><key>users</key><array><dict><key>name</key><string>Ann</string></dict>"
-                            "<dict><key>name</key><string>Bob</string></dict></array></dict></plist>";
+    const std::string one =
+        "<plist><dict><key>users</key><array><dict><key>name</key><string>Ann</string></dict>"
+        "</array></dict></plist>";
+    const std::string two =
+        "<plist><dict><key>users</key><array><dict><key>name</key><string>Ann</string></dict>"
+        "<dict><key>name</key><string>Bob</string></dict></array></dict></plist>";
     ASSERT_EQ(KSWriteFileAtomically(users, one), "");
     write("a.anim.xml", R"(<anim><key t="0"/><key t="1" move_x="5"/></anim>)");
     writeTestFont(*this);
@@ -266,6 +272,7 @@ TEST_F(DirectorTest, ShutdownForgetsTheWholeRunningGameAndTheNextUseStartsAfresh
     Director::setBaseDataPath(data.path() + "/");
     EXPECT_NE(Director::getFont("fonts/test.xml"), font);
     EXPECT_FALSE(SceneLoader::isRegistered("custom"));
-    EXPECT_TRUE(SceneLoader::isRegistered("image")) << "the one-time initialisation registers the engine's kinds again";
+    EXPECT_TRUE(SceneLoader::isRegistered("image"))
+        << "the one-time initialisation registers the engine's kinds again";
     EXPECT_EQ(UserManager::count(), 2u);
 }

@@ -9,8 +9,8 @@
 #include "core/KSFile.h"
 #include "core/XMLElement.h"
 #include "scene/Scene.h"
-#include "widgets/ItemList.h"
 #include "support/TestSupport.h"
+#include "widgets/ItemList.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ std::string usersFile(const std::string& names, const std::string& tail) {
         users += "<dict><key>name</key><string>" + names.substr(start, comma - start) + "</string></dict>";
         start = comma + 1;
     }
-    return "<plist version=\"1.0\"><dict><key>users</key><array>" + users + "</array>" + tail + "</dict></plist>";
+    return "<plist version=\"1.0\"><dict><key>users</key><array>" + users + "</array>" + tail +
+           "</dict></plist>";
 }
 
 } // namespace
@@ -66,7 +67,8 @@ TEST_F(UserManagerTest, FillListShowsTheNamesInOrderWithTheSelectedOneHighlighte
                                            "<key>selected_user_name</key><string>Bob</string>"));
     auto scene = DisplayObject::make<Scene>();
     std::vector<std::string> reported;
-    scene->registerOperation("picked:", Scene::OperationWithArg([&](const HandlerArg& a) { reported.push_back(a.text); }));
+    scene->registerOperation(
+        "picked:", Scene::OperationWithArg([&](const HandlerArg& a) { reported.push_back(a.text); }));
     auto list = DisplayObject::makeWithRect<ItemList>(KSMakeRect(0, 0, 200, 200));
     XMLAttributes attributes;
     attributes.set("on_select", "picked:");
@@ -160,7 +162,8 @@ TEST_F(UserManagerTest, SelectionIsRestoredByNameBeforeIndex) {
         writeUsersFile(usersFile("Ann,Bob,Cy", c.tail));
         EXPECT_EQ(UserManager::selectedIndex(), c.selected) << c.tail;
         if (c.selected >= 0) {
-            EXPECT_EQ(UserManager::selectedUser(), UserManager::userAt(static_cast<std::uint32_t>(c.selected)));
+            EXPECT_EQ(UserManager::selectedUser(),
+                      UserManager::userAt(static_cast<std::uint32_t>(c.selected)));
         } else {
             EXPECT_EQ(UserManager::selectedUser(), nullptr);
         }

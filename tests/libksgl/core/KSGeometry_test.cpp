@@ -33,7 +33,7 @@ TEST(KSGeometry, PointInRectCountsAllFourEdges) {
         KSPoint p;
         bool inside;
     } cases[] = {
-        {{10, 20}, true}, {{40, 60}, true}, {{40, 20}, true}, {{25, 40}, true},
+        {{10, 20}, true},     {{40, 60}, true},      {{40, 20}, true},      {{25, 40}, true},
         {{9.99f, 30}, false}, {{40.01f, 30}, false}, {{20, 60.01f}, false}, {{20, 19.99f}, false},
     };
     for (const Case& c : cases) {

@@ -7,14 +7,16 @@
 #include "support/TestSupport.h"
 
 namespace {
-std::string fixture(const std::string& name) { return std::string(QM_FIXTURES_DIR) + "/plist/" + name; }
+std::string fixture(const std::string& name) {
+    return std::string(QM_FIXTURES_DIR) + "/plist/" + name;
+}
 } // namespace
 
 TEST(PropertyList, ReadsAHandWrittenFile) {
     PlistDictionaryRef level = PropertyList::readDictionary(fixture("level_by_hand.plist.xml"));
     ASSERT_TRUE(level);
-    EXPECT_EQ(level->keys(), (std::vector<std::string>{"balls", "colors", "rate", "endless", "hint", "grid", "probs",
-                                                       "blank", "empty", "escaped", "nothing"}));
+    EXPECT_EQ(level->keys(), (std::vector<std::string>{"balls", "colors", "rate", "endless", "hint", "grid",
+                                                       "probs", "blank", "empty", "escaped", "nothing"}));
     EXPECT_EQ(level->get("balls").intValue(), 12);
     EXPECT_EQ(level->get("colors").intValue(), 5);
     EXPECT_DOUBLE_EQ(level->get("rate").doubleValue(), 0.75);
@@ -66,24 +68,15 @@ TEST(PropertyList, ConversionsAcceptNumbersBooleansAndDecimalStrings) {
         double d;
         bool b;
     } cases[] = {
-        {PlistValue(12), 12, 12.0, true},
-        {PlistValue("12"), 12, 12.0, true},
-        {PlistValue(" -7"), -7, -7.0, true},
-        {PlistValue("+3"), 3, 3.0, true},
-        {PlistValue("12.7"), 12, 12.7, true},
-        {PlistValue(12.7), 12, 12.7, true},
-        {PlistValue(-0.5), 0, -0.5, true},
-        {PlistValue("abc"), 0, 0.0, false},
-        {PlistValue(""), 0, 0.0, false},
-        {PlistValue("0"), 0, 0.0, false},
-        {PlistValue("YES"), 0, 0.0, true},
-        {PlistValue("true"), 0, 0.0, true},
-        {PlistValue("no"), 0, 0.0, false},
-        {PlistValue(true), 1, 1.0, true},
-        {PlistValue(false), 0, 0.0, false},
-        {PlistValue(), 0, 0.0, false},
-        {PlistValue::makeArray(), 0, 0.0, false},
-        {PlistValue("99999999999999999999"), INT64_MAX, 1e20, true},
+        {PlistValue(12), 12, 12.0, true},         {PlistValue("12"), 12, 12.0, true},
+        {PlistValue(" -7"), -7, -7.0, true},      {PlistValue("+3"), 3, 3.0, true},
+        {PlistValue("12.7"), 12, 12.7, true},     {PlistValue(12.7), 12, 12.7, true},
+        {PlistValue(-0.5), 0, -0.5, true},        {PlistValue("abc"), 0, 0.0, false},
+        {PlistValue(""), 0, 0.0, false},          {PlistValue("0"), 0, 0.0, false},
+        {PlistValue("YES"), 0, 0.0, true},        {PlistValue("true"), 0, 0.0, true},
+        {PlistValue("no"), 0, 0.0, false},        {PlistValue(true), 1, 1.0, true},
+        {PlistValue(false), 0, 0.0, false},       {PlistValue(), 0, 0.0, false},
+        {PlistValue::makeArray(), 0, 0.0, false}, {PlistValue("99999999999999999999"), INT64_MAX, 1e20, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.value.intValue(), c.i) << c.value.description();

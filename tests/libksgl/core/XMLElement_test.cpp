@@ -41,7 +41,8 @@ TEST(XMLElement, MissingEmptyOrBrokenFilesGiveAnEmptyElement) {
     f = std::fopen(dir.file("broken.xml").c_str(), "w");
     std::fputs("<scene><image name=\"a\"></scene>", f);
     std::fclose(f);
-    for (const std::string& path : {dir.file("missing.xml"), dir.file("empty.xml"), dir.file("broken.xml"), dir.path()}) {
+    for (const std::string& path :
+         {dir.file("missing.xml"), dir.file("empty.xml"), dir.file("broken.xml"), dir.path()}) {
         auto element = XMLElement::initWithFile(path);
         ASSERT_TRUE(element) << path;
         EXPECT_EQ(element->name(), "") << path;

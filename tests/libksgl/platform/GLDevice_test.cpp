@@ -138,7 +138,8 @@ TEST_F(GLDeviceTest, RedrawingOnlyTheChangesGivesTheSamePictureAsAWholeFrame) {
     auto bitmap = Bitmap::init_empty(KSMakeSize(24, 24));
     for (int y = 0; y < 24; ++y) {
         for (int x = 0; x < 24; ++x) {
-            bitmap->getPixels()[y * 24 + x] = ((x - 12) * (x - 12) + (y - 12) * (y - 12) < 100) ? 0xC0E0A040u : 0u;
+            bitmap->getPixels()[y * 24 + x] =
+                ((x - 12) * (x - 12) + (y - 12) * (y - 12) < 100) ? 0xC0E0A040u : 0u;
         }
     }
     auto ball = render->loadBitmap(*bitmap);

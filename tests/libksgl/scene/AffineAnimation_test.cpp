@@ -122,7 +122,8 @@ TEST(AffineAnimation, ColourFactorBlendsBetweenKeysAndMultipliesTheColourInForce
 }
 
 TEST(AffineAnimation, KeysAndTheirAttributes) {
-    auto animation = parse(R"(<a><key t="0.5" scale="2" scale_y="3" color="ff000080" move_y="-4"/><other/></a>)");
+    auto animation =
+        parse(R"(<a><key t="0.5" scale="2" scale_y="3" color="ff000080" move_y="-4"/><other/></a>)");
     ASSERT_EQ(animation->keys().size(), 1u);
     const AffineAnimationKey& key = *animation->keys()[0];
     EXPECT_EQ(key.scale(), KSMakePoint(2, 3));

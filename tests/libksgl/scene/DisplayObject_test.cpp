@@ -41,7 +41,8 @@ TEST_F(DisplayObjectTest, HoverChainEntersAndLeavesInnermostFirst) {
     EXPECT_EQ(scene->calls, (std::vector<std::string>{"arg:enter outer", "arg:enter inner"}));
     scene->calls.clear();
     scene->mouseMove(KSMakePoint(450, 150)); // straight onto another top-level object
-    EXPECT_EQ(scene->calls, (std::vector<std::string>{"arg:leave inner", "arg:leave outer", "arg:enter other"}));
+    EXPECT_EQ(scene->calls,
+              (std::vector<std::string>{"arg:leave inner", "arg:leave outer", "arg:enter other"}));
     scene->calls.clear();
     scene->mouseMove(KSMakePoint(900, 700));
     EXPECT_EQ(scene->calls, (std::vector<std::string>{"arg:leave other"}));

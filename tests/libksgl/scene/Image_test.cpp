@@ -103,9 +103,9 @@ TEST_F(ImageTest, NinePatchPieces) {
         int x, y;
         std::uint32_t color;
     } probes[] = {
-        {108, 108, colors[0]}, {200, 108, colors[1]}, {292, 108, colors[2]}, {108, 150, colors[3]},
-        {200, 150, colors[4]}, {292, 150, colors[5]}, {108, 192, colors[6]}, {200, 192, colors[7]},
-        {292, 192, colors[8]},
+        {108, 108, colors[0]}, {200, 108, colors[1]}, {292, 108, colors[2]},
+        {108, 150, colors[3]}, {200, 150, colors[4]}, {292, 150, colors[5]},
+        {108, 192, colors[6]}, {200, 192, colors[7]}, {292, 192, colors[8]},
     };
     for (const Probe& p : probes) {
         EXPECT_EQ(pixel(p.x, p.y), p.color) << p.x << "," << p.y;

@@ -20,7 +20,9 @@ protected:
             ASSERT_EQ(bitmap->saveToFile(path), "");
         }
     }
-    ImageData* image(const char* name) { return Director::render()->loadImage(std::string("gfx/") + name + ".png").get(); }
+    ImageData* image(const char* name) {
+        return Director::render()->loadImage(std::string("gfx/") + name + ".png").get();
+    }
 };
 } // namespace
 
@@ -32,7 +34,8 @@ TEST_F(SpriteTest, FrameAtBoundaryTimes) {
     struct Case {
         float time;
         const char* shows;
-    } once[] = {{0.05f, "a"}, {0.1f, "a"}, {0.15f, "b"}, {0.25f, "b"}, {0.31f, "c"}, {0.0f, "c"}, {0.6f, "c"}, {9.0f, "c"}};
+    } once[] = {{0.05f, "a"}, {0.1f, "a"}, {0.15f, "b"}, {0.25f, "b"},
+                {0.31f, "c"}, {0.0f, "c"}, {0.6f, "c"},  {9.0f, "c"}};
     for (const Case& c : once) {
         EXPECT_EQ(animation->getFrameAt(c.time), image(c.shows)) << c.time;
     }
