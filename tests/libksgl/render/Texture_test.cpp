@@ -88,14 +88,16 @@ TEST(Atlas, ImagesGoIntoTexturesByTheirSize) {
     RenderFixture fixture(KSMakeSize(64, 64), 64, 64);
     Render& render = *fixture.render;
     render.setMaxTextureSize(512);
+    // A picture larger than an atlas gets a texture of its own size (its longer side and the borders),
+    // not the next power of two.
     auto big = render.loadBitmap(*Bitmap::init_empty(KSMakeSize(600, 300)));
     ASSERT_TRUE(big);
-    EXPECT_EQ(big->texture()->get_size(), 1024u);
+    EXPECT_EQ(big->texture()->get_size(), 604u);
     EXPECT_EQ(big->rect(), KSMakeRect(1, 1, 600, 300));
     auto huge = render.loadBitmap(*Bitmap::init_empty(KSMakeSize(1500, 10)));
     ASSERT_TRUE(huge);
-    EXPECT_EQ(huge->texture()->get_size(), 2048u);
-    // Small pictures skip the 2048 texture though it has room, and go into the 1024 one.
+    EXPECT_EQ(huge->texture()->get_size(), 1504u);
+    // Small pictures fill what the first large one left, before the later one.
     auto small = render.loadBitmap(*Bitmap::init_empty(KSMakeSize(100, 100)));
     ASSERT_TRUE(small);
     EXPECT_EQ(small->texture(), big->texture());
