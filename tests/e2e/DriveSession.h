@@ -12,6 +12,24 @@
 #include <unistd.h>
 #include <vector>
 
+// The value of a key in one of the driver's JSON lines, as it stands there ("\"map\"", "true", "[1, 2]").
+inline std::string field(const std::string& json, const std::string& key) {
+    std::size_t at = json.find("\"" + key + "\": ");
+    if (at == std::string::npos) {
+        return {};
+    }
+    at += key.size() + 4;
+    const std::size_t end = json[at] == '"'   ? json.find('"', at + 1) + 1
+                            : json[at] == '[' ? json.find(']', at) + 1
+                                              : json.find_first_of(",}", at);
+    return json.substr(at, end - at);
+}
+
+// A text as the driver's JSON writes it.
+inline std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
 class DriveSession {
 public:
     // Answers that do not come within this long mean the game hangs (a safety net, not a timing).

@@ -21,23 +21,6 @@
 
 namespace {
 
-// The value of a key in one of the driver's JSON lines, as it stands there ("\"map\"", "true", "[1, 2]").
-std::string field(const std::string& json, const std::string& key) {
-    std::size_t at = json.find("\"" + key + "\": ");
-    if (at == std::string::npos) {
-        return {};
-    }
-    at += key.size() + 4;
-    const std::size_t end = json[at] == '"'   ? json.find('"', at + 1) + 1
-                            : json[at] == '[' ? json.find(']', at) + 1
-                                              : json.find_first_of(",}", at);
-    return json.substr(at, end - at);
-}
-
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
 std::string shot(const std::string& name) {
     return std::string(QM_SHOTS_DIR) + "/" + name + ".png";
 }

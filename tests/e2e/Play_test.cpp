@@ -15,16 +15,6 @@
 
 namespace {
 
-std::string field(const std::string& json, const std::string& key) {
-    std::size_t at = json.find("\"" + key + "\": ");
-    if (at == std::string::npos) {
-        return {};
-    }
-    at += key.size() + 4;
-    const std::size_t end = json[at] == '"' ? json.find('"', at + 1) + 1 : json.find_first_of(",}", at);
-    return json.substr(at, end - at);
-}
-
 std::string shot(const std::string& name) {
     return std::string(QM_SHOTS_DIR) + "/" + name + ".png";
 }
