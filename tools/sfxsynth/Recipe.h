@@ -23,18 +23,18 @@ struct NoteStatement {
 
 // One step of a pattern.
 enum class StepKind {
-    rest,      // "."   silence
-    hold,      // "-"   the previous step's notes go on
-    pitch,     // "E5"  a fixed note
-    chordTone, // "3"   the n-th tone of the current chord counted up from its root
-    chord,     // "*"   every tone of the current chord, voiced close together
-    bass,      // "0"   the chord's bass note
-    hit        // "x"   the play's fixed pitch (drums)
+    rest,  // "."   silence
+    hold,  // "-"   the previous step's notes go on
+    pitch, // "E5"  a fixed note
+    tone,  // "3"   the n-th tone of the current chord counted up from its root
+    chord, // "*"   every tone of the current chord, voiced close together
+    bass,  // "0"   the chord's bass note
+    hit    // "x"   the play's fixed pitch (drums)
 };
 
 struct Step {
     StepKind kind = StepKind::rest;
-    int value = 0;   // MIDI pitch for `pitch`, tone number for `chordTone`
+    int value = 0;   // MIDI pitch for `pitch`, tone number for `tone`
     int octaves = 0; // octave marks: ' up, , down
     double velocity = 0.75;
 };

@@ -52,7 +52,7 @@ std::optional<Step> parseStep(std::string_view token) {
         return std::nullopt;
     char first = token[0];
     if (first == '*' || (first >= '0' && first <= '9')) {
-        step.kind = first == '*' ? StepKind::chord : first == '0' ? StepKind::bass : StepKind::chordTone;
+        step.kind = first == '*' ? StepKind::chord : first == '0' ? StepKind::bass : StepKind::tone;
         step.value = first >= '1' && first <= '9' ? first - '0' : 0;
         for (char mark : token.substr(1)) {
             if (mark == '\'')
@@ -640,7 +640,7 @@ private:
             if (!s.chords.empty())
                 continue;
             for (const Step& step : r.patterns[static_cast<std::size_t>(play.pattern)].steps)
-                if (step.kind == StepKind::chordTone || step.kind == StepKind::chord ||
+                if (step.kind == StepKind::tone || step.kind == StepKind::chord ||
                     step.kind == StepKind::bass)
                     return failAt(p.line, "section '" + s.name + "' plays chord tones but has no 'chords'");
         }

@@ -33,7 +33,7 @@ std::vector<int> stepPitches(const Step& step, const Play& play, const Chord* ch
         return {step.value + shift};
     case StepKind::hit:
         return {play.hit_pitch + play.transpose};
-    case StepKind::chordTone: {
+    case StepKind::tone: {
         int index = step.value - 1;
         int count = static_cast<int>(chord->intervals.size());
         return {root + chord->intervals[static_cast<std::size_t>(index % count)] + 12 * (index / count) +

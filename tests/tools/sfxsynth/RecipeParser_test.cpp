@@ -86,7 +86,7 @@ TEST(RecipeParser, ReadsMusic) {
     const Pattern& p = r->patterns[0];
     EXPECT_EQ(p.grid, 4);
     ASSERT_EQ(p.steps.size(), 8u); // "|" is only for the eye
-    EXPECT_EQ(p.steps[0].kind, StepKind::chordTone);
+    EXPECT_EQ(p.steps[0].kind, StepKind::tone);
     EXPECT_EQ(p.steps[1].value, 3);
     EXPECT_EQ(p.steps[1].octaves, 1);
     EXPECT_EQ(p.steps[2].kind, StepKind::rest);
