@@ -67,16 +67,16 @@ PlistDictionary* selectedRecord() {
 } // namespace
 
 void MainMenuScene::registerHouseOperations() {
-    const auto withName = [this](void (MainMenuScene::*operation)(const std::string&)) {
+    const auto with_name = [this](void (MainMenuScene::*operation)(const std::string&)) {
         return OperationWithArg([this, operation](const HandlerArg& arg) { (this->*operation)(arg.text); });
     };
     registerOperation("removeItem:",
                       OperationWithArg([this](const HandlerArg& arg) { removeItem(arg.text); }));
-    registerOperation("previewItem:", withName(&MainMenuScene::previewItem));
-    registerOperation("hideItem:", withName(&MainMenuScene::hideItem));
-    registerOperation("buyItemPopup:", withName(&MainMenuScene::buyItemPopup));
-    registerOperation("buyItem:", withName(&MainMenuScene::buyItem));
-    registerOperation("addItem:", withName(&MainMenuScene::addItem));
+    registerOperation("previewItem:", with_name(&MainMenuScene::previewItem));
+    registerOperation("hideItem:", with_name(&MainMenuScene::hideItem));
+    registerOperation("buyItemPopup:", with_name(&MainMenuScene::buyItemPopup));
+    registerOperation("buyItem:", with_name(&MainMenuScene::buyItem));
+    registerOperation("addItem:", with_name(&MainMenuScene::addItem));
     registerOperation("setupItems", Operation([this] { setupItems(); }));
     registerOperation("syncButtons", Operation([this] { syncButtons(); }));
     registerOperation("highlightPossibleUpgrades", Operation([this] { highlightPossibleUpgrades(); }));
