@@ -54,5 +54,5 @@ private:
     std::vector<SoftTexture> textures; // handle h lives at index h − 1
     std::vector<D3DTexture> free_handles;
     std::vector<PixelBox> dirty_boxes; // renderChanges' working lists
-    std::vector<PixelBox> box_work;
+    std::vector<PendingBox> box_work;
 };

@@ -86,7 +86,7 @@ GraphicsDevice::PixelBox GraphicsDevice::quadBounds(const DeviceQuad& q, int wid
 
 bool GraphicsDevice::changedBoxes(const std::vector<DeviceQuad>& now, const std::vector<DeviceQuad>& before,
                                   int width, int height, std::vector<PixelBox>& boxes,
-                                  std::vector<PixelBox>& work) {
+                                  std::vector<PendingBox>& work) {
     static constexpr std::size_t kMostBoxes = 64;
     static constexpr int kMostSteps = 4096;
     auto boxArea = [](const PixelBox& b) {
@@ -97,12 +97,13 @@ bool GraphicsDevice::changedBoxes(const std::vector<DeviceQuad>& now, const std:
     // Adds a box, keeping the list free of overlaps; false when the list grew too long.
     auto add = [&](PixelBox box) {
         work.clear();
-        work.push_back(box);
+        work.push_back({box, false});
         while (!work.empty()) {
             if (++steps > kMostSteps || boxes.size() > kMostBoxes) {
                 return false;
             }
-            PixelBox b = work.back();
+            PixelBox b = work.back().box;
+            const bool cut = work.back().cut;
             work.pop_back();
             b.x0 = std::max(b.x0, 0);
             b.y0 = std::max(b.y0, 0);
@@ -119,26 +120,26 @@ bool GraphicsDevice::changedBoxes(const std::vector<DeviceQuad>& now, const std:
                 }
                 const PixelBox u{std::min(b.x0, d.x0), std::min(b.y0, d.y0), std::max(b.x1, d.x1),
                                  std::max(b.y1, d.y1)};
-                if (boxArea(u) * 4 <= (boxArea(b) + boxArea(d)) * 5) {
+                if (!cut && boxArea(u) * 4 <= (boxArea(b) + boxArea(d)) * 5) {
                     // Little more than the two: one box, which may now meet others.
                     boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(i));
-                    work.push_back(u);
+                    work.push_back({u, false});
                     placed = true;
                 } else if (b.x0 <= d.x1 && d.x0 <= b.x1 && b.y0 <= d.y1 && d.y0 <= b.y1) {
                     // Overlapping, but their union is much larger: the parts of b outside d.
                     if (b.y0 < d.y0) {
-                        work.push_back({b.x0, b.y0, b.x1, d.y0 - 1});
+                        work.push_back({{b.x0, b.y0, b.x1, d.y0 - 1}, true});
                     }
                     if (b.y1 > d.y1) {
-                        work.push_back({b.x0, d.y1 + 1, b.x1, b.y1});
+                        work.push_back({{b.x0, d.y1 + 1, b.x1, b.y1}, true});
                     }
                     const int y0 = std::max(b.y0, d.y0);
                     const int y1 = std::min(b.y1, d.y1);
                     if (b.x0 < d.x0) {
-                        work.push_back({b.x0, y0, d.x0 - 1, y1});
+                        work.push_back({{b.x0, y0, d.x0 - 1, y1}, true});
                     }
                     if (b.x1 > d.x1) {
-                        work.push_back({d.x1 + 1, y0, b.x1, y1});
+                        work.push_back({{d.x1 + 1, y0, b.x1, y1}, true});
                     }
                     placed = true;
                 }
@@ -150,19 +151,34 @@ bool GraphicsDevice::changedBoxes(const std::vector<DeviceQuad>& now, const std:
         }
         return true;
     };
+    // Past the limits of the fine boxes (overlapping markers can cut each other into many pieces), the
+    // changes are drawn as their one bounding box.
+    PixelBox all{width, height, -1, -1};
+    bool coarse = false;
+    auto change = [&](const DeviceQuad& quad) {
+        const PixelBox b = quadBounds(quad, width, height);
+        all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1),
+               std::max(all.y1, b.y1)};
+        coarse = coarse || !add(b);
+    };
     const std::size_t count = std::max(now.size(), before.size());
     for (std::size_t i = 0; i < count; ++i) {
-        bool ok = true;
         if (i >= now.size()) {
-            ok = add(quadBounds(before[i], width, height));
+            change(before[i]);
         } else if (i >= before.size()) {
-            ok = add(quadBounds(now[i], width, height));
+            change(now[i]);
         } else if (std::memcmp(&now[i], &before[i], sizeof(DeviceQuad)) !=
                    0) { // NOLINT(bugprone-suspicious-memory-comparison): equal bits are the same quad
-            ok = add(quadBounds(now[i], width, height)) && add(quadBounds(before[i], width, height));
+            change(now[i]);
+            change(before[i]);
         }
-        if (!ok) {
-            return false;
+    }
+    if (coarse) {
+        boxes.clear();
+        all = {std::max(all.x0, 0), std::max(all.y0, 0), std::min(all.x1, width - 1),
+               std::min(all.y1, height - 1)};
+        if (all.x0 <= all.x1 && all.y0 <= all.y1) {
+            boxes.push_back(all);
         }
     }
     long area = 0;

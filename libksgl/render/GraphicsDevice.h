@@ -146,16 +146,23 @@ protected:
     struct PixelBox {
         int x0, y0, x1, y1;
     };
+    // A box waiting to join the list of changed places; a piece cut from a larger box is only cut
+    // further, never merged again (merging it back would undo the cut, over and over).
+    struct PendingBox {
+        PixelBox box;
+        bool cut;
+    };
     // The pixels a quad may touch, held to one pixel outside a window of width × height.
     static PixelBox quadBounds(const DeviceQuad& quad, int width, int height);
     // The places where `now` differs from `before` (old and new places of every quad that changed, by
     // position in the list), as boxes that do not overlap, within a window of width × height. Boxes that
     // overlap or touch are merged when their union is not much larger than they are; otherwise the newer
     // is cut around the older, so that the markers of a bent path stay apart instead of becoming the
-    // path's bounding box. False when redrawing everything is cheaper (many boxes, or half the window).
+    // path's bounding box. Past a limit of boxes or work, the changes become their one bounding box.
+    // False when redrawing everything is cheaper (half the window or more).
     static bool changedBoxes(const std::vector<DeviceQuad>& now, const std::vector<DeviceQuad>& before,
                              int width, int height, std::vector<PixelBox>& boxes,
-                             std::vector<PixelBox>& work);
+                             std::vector<PendingBox>& work);
     // Waits out the rest of the display period when pacing is on.
     void pace();
 

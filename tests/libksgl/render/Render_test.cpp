@@ -357,6 +357,7 @@ namespace {
 // The device's box finding, reached through a subclass.
 struct BoxFinder : GraphicsDevice {
     using GraphicsDevice::changedBoxes;
+    using GraphicsDevice::PendingBox;
     using GraphicsDevice::PixelBox;
 };
 
@@ -373,7 +374,7 @@ DeviceQuad squareAt(float x, float y, float size) {
 }
 } // namespace
 
-TEST(GraphicsDevice, TheMarkersOfABentPathAreRedrawnApartNotAsTheirBoundingBox) {
+TEST(GraphicsDevice, TheMarkersOfABentPathAreRedrawnInPlacesNotAsAWholeFrame) {
     // Hint markers of 64 × 64 on cells 56 apart pulse: each one changes size. The path runs five cells
     // right and five down, so its bounding box is far larger than the markers.
     std::vector<DeviceQuad> before, now;
@@ -388,7 +389,8 @@ TEST(GraphicsDevice, TheMarkersOfABentPathAreRedrawnApartNotAsTheirBoundingBox) 
         before.push_back(squareAt(100.0f + cx * 56.0f - 2.0f, 100.0f + cy * 56.0f - 2.0f, 60.0f));
         now.push_back(squareAt(100.0f + cx * 56.0f - 4.0f, 100.0f + cy * 56.0f - 4.0f, 64.0f));
     }
-    std::vector<BoxFinder::PixelBox> boxes, work;
+    std::vector<BoxFinder::PixelBox> boxes;
+    std::vector<BoxFinder::PendingBox> work;
     ASSERT_TRUE(BoxFinder::changedBoxes(now, before, 1280, 1024, boxes, work));
     long area = 0;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -412,6 +414,40 @@ TEST(GraphicsDevice, TheMarkersOfABentPathAreRedrawnApartNotAsTheirBoundingBox) 
     }
     const long bounding = (4 * 56 + 64 + 1) * (4 * 56 + 64 + 1);
     EXPECT_LT(area * 2, bounding) << "the path's pixels, not its bounding box";
+
+    // The hint as the game draws it: markers of 74–76 pixels on cells 70 apart, overlapping their
+    // neighbours, down, right, down and right again, with the hopping ball and its halo at the start.
+    // Pieces cut from one marker by its neighbour must not merge back with it, or the boxes never settle.
+    const std::pair<int, int> hinted[] = {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 3}, {2, 3}, {3, 3}};
+    before.clear();
+    now.clear();
+    before.push_back(squareAt(263, 380, 54));
+    now.push_back(squareAt(261, 378, 58));
+    before.push_back(squareAt(255, 361, 70));
+    now.push_back(squareAt(255, 363, 70));
+    for (const auto& [cx, cy] : hinted) {
+        before.push_back(squareAt(322.0f + cx * 70.0f, 369.0f + cy * 70.0f, 76.0f));
+        now.push_back(squareAt(323.0f + cx * 70.0f, 370.0f + cy * 70.0f, 74.0f));
+    }
+    ASSERT_TRUE(BoxFinder::changedBoxes(now, before, 1280, 1024, boxes, work));
+    area = 0;
+    for (const auto& b : boxes) {
+        area += static_cast<long>(b.x1 - b.x0 + 1) * (b.y1 - b.y0 + 1);
+    }
+    EXPECT_LT(area * 5, static_cast<long>(608 - 255 + 1) * (656 - 361 + 1) * 3)
+        << "the hint's pixels, not its bounding box";
+    for (const auto* quads : {&now, &before}) {
+        for (const DeviceQuad& q : *quads) {
+            for (int y = static_cast<int>(q.y[0]); y <= static_cast<int>(q.y[2]); y += 3) {
+                for (int x = static_cast<int>(q.x[0]); x <= static_cast<int>(q.x[1]); x += 3) {
+                    const bool covered = std::any_of(boxes.begin(), boxes.end(), [&](const auto& b) {
+                        return b.x0 <= x && x <= b.x1 && b.y0 <= y && y <= b.y1;
+                    });
+                    ASSERT_TRUE(covered) << x << "," << y;
+                }
+            }
+        }
+    }
 
     // A quad that moves a little stays one box: its old and new places together.
     std::vector<DeviceQuad> one_before{squareAt(10, 10, 56)}, one_now{squareAt(14, 10, 56)};
