@@ -1,5 +1,6 @@
 #include "platform/GLDevice.h"
 
+#include <GL/glx.h>
 #include <SDL_opengl.h>
 #include <algorithm>
 #include <cstring>
@@ -18,7 +19,21 @@
 
 namespace {
 bool nonPowerOfTwoTextures();
+
+using CopySubBufferFunction = void (*)(Display*, GLXDrawable, int, int, int, int);
+
+bool hasExtension(const char* list, const char* name) {
+    const std::size_t length = std::strlen(name);
+    for (const char* at = list; (at = std::strstr(at, name)) != nullptr; at += length) {
+        const bool starts = at == list || at[-1] == ' ';
+        const bool ends = at[length] == ' ' || at[length] == '\0';
+        if (starts && ends) {
+            return true;
+        }
+    }
+    return false;
 }
+} // namespace
 
 GLDevice::GLDevice() = default;
 
@@ -48,12 +63,32 @@ bool GLDevice::setVideoMode(int width, int height, bool fullscreen) {
     // The copy of the last frame belonged to the old mode (and perhaps to the old context).
     frame_copy = 0;
     copy_valid = false;
+    findCopySubBuffer();
     // The mode change may have replaced the context: every texture needs a new GL name.
     for (auto& [handle, texture] : textures) {
         createGLTexture(texture);
     }
     must_present = true;
     return true;
+}
+
+void GLDevice::findCopySubBuffer() {
+    copy_sub_buffer = nullptr;
+    swapped_in_mode = false;
+    back_holds_frame = false;
+    present_whole = true;
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (display == nullptr || drawable == 0) {
+        return;
+    }
+    const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+    if (extensions == nullptr || !hasExtension(extensions, "GLX_MESA_copy_sub_buffer")) {
+        return;
+    }
+    copy_sub_buffer = glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA"));
+    glx_display = display;
+    glx_drawable = drawable;
 }
 
 void GLDevice::createGLTexture(GLTexture& texture) {
@@ -180,6 +215,7 @@ void GLDevice::uploadTexels(D3DTexture texture, const std::uint32_t* data, std::
 
 void GLDevice::renderQuads(const DeviceQuad* quads, std::size_t count) {
     copy_valid = false; // a frame drawn whole (or in parts before texels changed): no copy of it yet
+    present_whole = true;
     drawQuads(quads, count);
 }
 
@@ -248,6 +284,17 @@ void GLDevice::keepFrame(const std::vector<PixelBox>* boxes) {
 void GLDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::vector<DeviceQuad>& before) {
     const int width = static_cast<int>(backBufferWidth());
     const int height = static_cast<int>(backBufferHeight());
+    if (presentsInPlaces()) {
+        // The back buffer still holds the last frame: draw over it where the frame changed.
+        if (back_holds_frame && changedBoxes(now, before, width, height, dirty_boxes, box_work)) {
+            drawChangedPlaces(now, height);
+            present_whole = false;
+        } else {
+            drawQuads(now.data(), now.size());
+            present_whole = true;
+        }
+        return;
+    }
     if (!copy_valid || copy_width != width || copy_height != height ||
         !changedBoxes(now, before, width, height, dirty_boxes, box_work)) {
         drawQuads(now.data(), now.size());
@@ -277,8 +324,12 @@ void GLDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::vect
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glEnable(GL_ALPHA_TEST);
+    drawChangedPlaces(now, height);
+    keepFrame(&dirty_boxes);
+}
 
-    // The places that changed, each clipped to its box.
+void GLDevice::drawChangedPlaces(const std::vector<DeviceQuad>& now, int height) {
+    const int width = static_cast<int>(backBufferWidth());
     glEnable(GL_SCISSOR_TEST);
     for (const PixelBox& box : dirty_boxes) {
         glScissor(box.x0, height - 1 - box.y1, box.x1 - box.x0 + 1, box.y1 - box.y0 + 1);
@@ -298,7 +349,6 @@ void GLDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::vect
         }
     }
     glDisable(GL_SCISSOR_TEST);
-    keepFrame(&dirty_boxes);
 }
 
 void GLDevice::drawQuads(const DeviceQuad* quads, std::size_t count) {
@@ -337,7 +387,26 @@ void GLDevice::drawQuads(const DeviceQuad* quads, std::size_t count) {
 }
 
 void GLDevice::present() {
-    SDL_GL_SwapBuffers();
+    // The first frame of a new mode is swapped: the driver may size its buffers for the window only then.
+    if (!presentsInPlaces() || !swapped_in_mode) {
+        SDL_GL_SwapBuffers();
+        swapped_in_mode = true;
+        back_holds_frame = false; // a swapped back buffer holds nothing to draw over
+        return;
+    }
+    const auto copy = reinterpret_cast<CopySubBufferFunction>(copy_sub_buffer);
+    auto* display = static_cast<Display*>(glx_display);
+    const int width = static_cast<int>(backBufferWidth());
+    const int height = static_cast<int>(backBufferHeight());
+    if (present_whole) {
+        copy(display, glx_drawable, 0, 0, width, height);
+    } else {
+        for (const PixelBox& b : dirty_boxes) { // window rows bottom up, as glReadPixels counts them
+            copy(display, glx_drawable, b.x0, height - 1 - b.y1, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1);
+        }
+    }
+    back_holds_frame = true;
+    present_whole = true;
 }
 
 bool GLDevice::readFrame(std::vector<std::uint32_t>& pixels, int& width, int& height) {

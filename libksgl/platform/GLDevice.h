@@ -2,6 +2,11 @@
 // The OpenGL device: OpenGL 1.x fixed function through SDL's OpenGL video mode, with vertical
 // synchronisation requested. A video-mode change may give a new GL context: the device then re-creates
 // every texture behind its handle (the renderer writes their contents back).
+//
+// A frame that changed only in places is drawn only in those places. Where GLX offers
+// GLX_MESA_copy_sub_buffer, the back buffer is never swapped: it keeps the last frame, the changed places
+// are drawn over it and only they are copied to the window. Elsewhere the device keeps a copy of the
+// last frame in a texture, draws it back as one quad, draws the changed places over it and swaps.
 
 #include <SDL.h>
 #include <map>
@@ -18,6 +23,12 @@ public:
     const char* name() const override { return "gl"; }
     bool setVideoMode(int width, int height, bool fullscreen) override;
     bool readFrame(std::vector<std::uint32_t>& pixels, int& width, int& height) override;
+
+    // Whether frames are presented by copying the changed places of a kept back buffer to the window
+    // (GLX_MESA_copy_sub_buffer) rather than by swapping. `allowPresentInPlaces(false)` makes the device
+    // swap whole frames even where it could copy places (a comparison in tests and measurements).
+    bool presentsInPlaces() const { return copy_sub_buffer != nullptr && present_in_places_allowed; }
+    void allowPresentInPlaces(bool allowed) { present_in_places_allowed = allowed; }
 
 protected:
     bool resetDevice() override;
@@ -41,9 +52,13 @@ private:
     };
 
     void createGLTexture(GLTexture& texture);
+    // Looks up GLX_MESA_copy_sub_buffer for the window of the current context (after a mode change).
+    void findCopySubBuffer();
     void drawQuads(const DeviceQuad* quads, std::size_t count);
     // Copies the frame just drawn into `frame_copy` (made on first use).
     void keepFrame(const std::vector<PixelBox>* boxes);
+    // Draws the quads of `now` that meet each of `dirty_boxes`, clipped to the box.
+    void drawChangedPlaces(const std::vector<DeviceQuad>& now, int height);
 
     SDL_Surface* surface = nullptr;
     std::map<D3DTexture, GLTexture> textures;
@@ -57,5 +72,15 @@ private:
     int copy_texture_height = 0;
     bool copy_valid = false;
     std::vector<PixelBox> dirty_boxes;
-    std::vector<PixelBox> box_work;
+    std::vector<PendingBox> box_work;
+    // GLX_MESA_copy_sub_buffer's entry point and the window it copies to, when the display offers it.
+    void (*copy_sub_buffer)() = nullptr;
+    void* glx_display = nullptr;
+    unsigned long glx_drawable = 0;
+    bool present_in_places_allowed = true;
+    bool swapped_in_mode = false;
+    // Presenting in places: the back buffer holds the frame last presented, and what the next present
+    // copies (the whole window, or `dirty_boxes`).
+    bool back_holds_frame = false;
+    bool present_whole = true;
 };

@@ -12,6 +12,7 @@
 #include "render/RenderState.h"
 #include "render/d3d_bridge.h"
 #include "scene/Image.h"
+#include "libksgl/platform/WindowPixels.h"
 
 namespace {
 class GLDeviceTest : public ::testing::Test {
@@ -93,6 +94,14 @@ TEST_F(GLDeviceTest, DrawsLikeTheSoftwareDeviceAndKeepsTexturesAcrossAModeChange
         render->setOrtho(KSMakeSize(320, 240), mode);
         render->restoreTextures();
         drawScene(*image);
+        // The next frame of the mode is shown as drawn, however the device presents it.
+        device->invalidate();
+        drawScene(*image);
+        std::vector<std::uint32_t> drawn;
+        int width = 0, height = 0;
+        ASSERT_TRUE(device->readFrame(drawn, width, height));
+        ASSERT_EQ(width, static_cast<int>(mode.width));
+        EXPECT_EQ(windowPixels(width, height), drawn);
     }
     EXPECT_TRUE(near(pixel(30, 60), left, 0));
     EXPECT_TRUE(near(pixel(90, 60), right, 0));
@@ -132,8 +141,10 @@ TEST_F(GLDeviceTest, AnObjectUsingFboDrawsItsChildrenFromItsParentsOriginAndItsI
     }
 }
 
-// A frame that changes in places is drawn from the copy of the last frame with only those places drawn
-// again; the picture is the one a whole redraw gives, also where changed places meet or overlap.
+// A frame that changes in places is drawn only in those places: over the back buffer kept from the last
+// frame and copied to the window in those places where GLX allows it, otherwise from the copy of the last
+// frame in a texture and swapped. Either way the picture, drawn and shown, is the one a whole redraw
+// gives, also where changed places meet or overlap.
 TEST_F(GLDeviceTest, RedrawingOnlyTheChangesGivesTheSamePictureAsAWholeFrame) {
     auto bitmap = Bitmap::init_empty(KSMakeSize(24, 24));
     for (int y = 0; y < 24; ++y) {
@@ -158,22 +169,37 @@ TEST_F(GLDeviceTest, RedrawingOnlyTheChangesGivesTheSamePictureAsAWholeFrame) {
         render->setImageData(nullptr);
         render->end();
     };
-    std::vector<std::uint32_t> shrunk, grown, expected;
-    int width = 0, height = 0;
-    frame(0.0f); // drawn whole (a new mode)
-    frame(3.0f); // drawn whole, and kept
-    frame(1.5f); // in places, from the copy
-    ASSERT_TRUE(device->readFrame(shrunk, width, height));
-    frame(3.0f); // in places, from a copy updated in places
-    ASSERT_TRUE(device->readFrame(grown, width, height));
-    const std::uint64_t presented = device->presentedFrames();
-    device->invalidate();
-    frame(3.0f);
-    ASSERT_EQ(device->presentedFrames(), presented + 1);
-    ASSERT_TRUE(device->readFrame(expected, width, height));
-    EXPECT_EQ(grown, expected);
-    device->invalidate();
-    frame(1.5f);
-    ASSERT_TRUE(device->readFrame(expected, width, height));
-    EXPECT_EQ(shrunk, expected);
+    const bool in_places = device->presentsInPlaces();
+    for (bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed && in_places ? "presented in places" : "swapped");
+        device->allowPresentInPlaces(allowed);
+        device->invalidate();
+        std::vector<std::uint32_t> shrunk, grown, expected;
+        int width = 0, height = 0;
+        frame(0.0f); // drawn whole
+        frame(3.0f); // drawn whole (nothing kept yet to draw over), and kept
+        frame(1.5f); // in places
+        ASSERT_TRUE(device->readFrame(shrunk, width, height));
+        if (allowed && in_places) {
+            EXPECT_EQ(windowPixels(width, height), shrunk);
+        }
+        frame(3.0f); // in places, over a frame itself drawn in places
+        ASSERT_TRUE(device->readFrame(grown, width, height));
+        if (allowed && in_places) {
+            EXPECT_EQ(windowPixels(width, height), grown);
+        }
+        const std::uint64_t presented = device->presentedFrames();
+        device->invalidate();
+        frame(3.0f);
+        ASSERT_EQ(device->presentedFrames(), presented + 1);
+        ASSERT_TRUE(device->readFrame(expected, width, height));
+        EXPECT_EQ(grown, expected);
+        device->invalidate();
+        frame(1.5f);
+        ASSERT_TRUE(device->readFrame(expected, width, height));
+        EXPECT_EQ(shrunk, expected);
+    }
+    EXPECT_FALSE(device->presentsInPlaces());
+    device->allowPresentInPlaces(true);
+    EXPECT_EQ(device->presentsInPlaces(), in_places);
 }
