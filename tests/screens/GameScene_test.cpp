@@ -145,7 +145,8 @@ TEST_F(GameScreen, RestartFromThePausePopupStartsTheLevelAfresh) {
     EXPECT_EQ(board->moves(), 0u);
     EXPECT_LT(board->playTime(), 0.6f) << "the clock starts again from 0 once the popup has gone";
     EXPECT_FALSE(board->pause());
-    EXPECT_EQ(board->cellAtX(0, 0)->ball() != nullptr, true) << "the balls are back in their places";
+    ASSERT_NE(board->cellAtX(0, 0), nullptr);
+    EXPECT_NE(board->cellAtX(0, 0)->ball(), nullptr) << "the balls are back in their places";
     EXPECT_FLOAT_EQ(board->hintTime(), 10.0f) << "a restart resets the board only";
 }
 
@@ -301,6 +302,7 @@ TEST_F(GameScreen, AScreenMadeForOneLevelAndAReloadKeepOneSetOfObjects) {
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(container->getFirstChild(), own->board()) << "the board goes back into the new screen";
     EXPECT_EQ(own->children().size(), objects) << "the screen file is not loaded twice";
+    ASSERT_NE(own->getChildByName("hud"), nullptr);
     EXPECT_NE(own->getChildByName("hud")->getChildByName("gold_time_value"), nullptr)
         << "nor the display lost";
     Director::setScene(nullptr);
@@ -314,6 +316,7 @@ TEST_F(GameScreen, ALevelFileThatCannotBeReadSaysSoAndStopsTheBoard) {
     EXPECT_TRUE(
         log.contains("GameScene: the level file " + LevelList::levelPath("broken") + " cannot be read"));
     EXPECT_FALSE(board->enabled());
+    ASSERT_NE(game->getChildByName("hud"), nullptr);
     EXPECT_NE(game->getChildByName("hud")->getChildByName("gold_time_value"), nullptr)
         << "the puzzle's display: an empty board is no challenge";
     frames(120);
@@ -404,6 +407,10 @@ TEST_F(GameScreen, LiftedPlatesSendTheirCoinsToTheCounterAndTheBallsDealtStayThe
                 EXPECT_EQ(flight->destination(), target) << "the middle of the coin icon";
             }
             // The first lifted plate is the one under (0, 0): its coin starts at the middle of that cell.
+            if (board->cellAtX(0, 0) == nullptr) {
+                ADD_FAILURE() << "no cell (0, 0)";
+                return {};
+            }
             const KSPoint cell = board->cellAtX(0, 0)->absolutePosition();
             EXPECT_EQ(flights[0]->source(), KSMakePoint(cell.x + CELL_W / 2, cell.y + CELL_H / 2));
             // Effects started in one frame arrive one after another: 0.07 s later each.

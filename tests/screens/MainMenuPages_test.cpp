@@ -6,9 +6,12 @@
 
 TEST_F(MainMenuTest, TheAchievementsAreLoadedAfreshForEachVisitAndEachPlayer) {
     UserManager::addUser("Ann");
+    ASSERT_TRUE(UserManager::selectedUser());
     UserManager::selectedUser()->set("achivements", PlistValue::makeDictionary());
-    UserManager::selectedUser()->get("achivements").asDictionary()->set("5balls", PlistValue(1));
-    UserManager::selectedUser()->get("achivements").asDictionary()->set("no_such_badge", PlistValue(1));
+    const PlistDictionaryRef badges = UserManager::selectedUser()->get("achivements").asDictionary();
+    ASSERT_TRUE(badges);
+    badges->set("5balls", PlistValue(1));
+    badges->set("no_such_badge", PlistValue(1));
     UserManager::addUser("Bob");
     UserManager::selectUser("Ann");
 
@@ -24,6 +27,7 @@ TEST_F(MainMenuTest, TheAchievementsAreLoadedAfreshForEachVisitAndEachPlayer) {
 
     menu.selectUser("Bob");
     EXPECT_EQ(page->children().size(), 1u);
+    ASSERT_NE(menu.getChildByName("ach_5balls"), nullptr);
     EXPECT_EQ(menu.getChildByName("ach_5balls")->stateName(), "default") << "Bob has not earned it";
 }
 
@@ -40,8 +44,12 @@ TEST_F(MainMenuTest, ThePanelsOpenWithTheirAnimationFromTheStartAndAVisitClosesT
     menu.settings_popup();
     EXPECT_LT(settings->time(), 0.02f) << "opened again, it grows again";
     menu.exit_popup();
-    EXPECT_TRUE(menu.getChildByName("exit_popup")->visible());
+    DisplayObject* exit_popup = menu.getChildByName("exit_popup");
+    ASSERT_NE(exit_popup, nullptr);
+    EXPECT_TRUE(exit_popup->visible());
     BaseScene::loadMainMenu();
     EXPECT_FALSE(settings->visible());
-    EXPECT_FALSE(menu.getChildByName("exit_popup")->visible());
+    exit_popup = menu.getChildByName("exit_popup");
+    ASSERT_NE(exit_popup, nullptr);
+    EXPECT_FALSE(exit_popup->visible());
 }
