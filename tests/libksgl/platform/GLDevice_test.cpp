@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Director.h"
+#include "libksgl/platform/WindowPixels.h"
 #include "platform/GLDevice.h"
 #include "render/Bitmap.h"
 #include "render/ImageData.h"
@@ -12,7 +13,6 @@
 #include "render/RenderState.h"
 #include "render/d3d_bridge.h"
 #include "scene/Image.h"
-#include "libksgl/platform/WindowPixels.h"
 
 namespace {
 class GLDeviceTest : public ::testing::Test {
