@@ -18,7 +18,7 @@ runs=${2:-7}
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${QM_STARTUP_ON_DISPLAY:-}" ]; then
-  QM_STARTUP_ON_DISPLAY=1 exec "$here/../tests/platform/with_xvfb.sh" "$0" "$root" "$runs"
+  QM_STARTUP_ON_DISPLAY=1 exec "$here/../tests/libksgl/platform/with_xvfb.sh" "$0" "$root" "$runs"
 fi
 
 renderer=${QUILLMOOR_RENDERER:-soft}
