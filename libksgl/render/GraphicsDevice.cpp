@@ -72,6 +72,14 @@ void GraphicsDevice::flushQuads() {
     }
 }
 
+namespace {
+// Quads are plain numbers without padding: equal bits are the same quad.
+bool sameQuad(const DeviceQuad& a, const DeviceQuad& b) {
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
+    return std::memcmp(&a, &b, sizeof(DeviceQuad)) == 0;
+}
+} // namespace
+
 GraphicsDevice::PixelBox GraphicsDevice::quadBounds(const DeviceQuad& q, int width, int height) {
     const float min_x = std::min({q.x[0], q.x[1], q.x[2], q.x[3]});
     const float max_x = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
@@ -89,7 +97,7 @@ bool GraphicsDevice::changedBoxes(const std::vector<DeviceQuad>& now, const std:
                                   std::vector<PendingBox>& work) {
     static constexpr std::size_t kMostBoxes = 64;
     static constexpr int kMostSteps = 4096;
-    auto boxArea = [](const PixelBox& b) {
+    auto box_area = [](const PixelBox& b) {
         return static_cast<long>(b.x1 - b.x0 + 1) * static_cast<long>(b.y1 - b.y0 + 1);
     };
     boxes.clear();
@@ -120,7 +128,7 @@ bool GraphicsDevice::changedBoxes(const std::vector<DeviceQuad>& now, const std:
                 }
                 const PixelBox u{std::min(b.x0, d.x0), std::min(b.y0, d.y0), std::max(b.x1, d.x1),
                                  std::max(b.y1, d.y1)};
-                if (!cut && boxArea(u) * 4 <= (boxArea(b) + boxArea(d)) * 5) {
+                if (!cut && box_area(u) * 4 <= (box_area(b) + box_area(d)) * 5) {
                     // Little more than the two: one box, which may now meet others.
                     boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(i));
                     work.push_back({u, false});
@@ -167,8 +175,7 @@ bool GraphicsDevice::changedBoxes(const std::vector<DeviceQuad>& now, const std:
             change(before[i]);
         } else if (i >= before.size()) {
             change(now[i]);
-        } else if (std::memcmp(&now[i], &before[i], sizeof(DeviceQuad)) !=
-                   0) { // NOLINT(bugprone-suspicious-memory-comparison): equal bits are the same quad
+        } else if (!sameQuad(now[i], before[i])) {
             change(now[i]);
             change(before[i]);
         }
@@ -183,7 +190,7 @@ bool GraphicsDevice::changedBoxes(const std::vector<DeviceQuad>& now, const std:
     }
     long area = 0;
     for (const PixelBox& d : boxes) {
-        area += boxArea(d);
+        area += box_area(d);
     }
     return area * 2 <= static_cast<long>(width) * height;
 }
