@@ -141,7 +141,12 @@ bool GLDevice::beginFrame() {
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GEQUAL, 1.0f / 255.0f);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     return true;
+}
+
+void GLDevice::clearFrame() {
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 D3DTexture GLDevice::makeTexture(std::uint32_t size) {
@@ -290,6 +295,7 @@ void GLDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::vect
             drawChangedPlaces(now, height);
             present_whole = false;
         } else {
+            clearFrame();
             drawQuads(now.data(), now.size());
             present_whole = true;
         }
@@ -297,6 +303,7 @@ void GLDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::vect
     }
     if (!copy_valid || copy_width != width || copy_height != height ||
         !changedBoxes(now, before, width, height, dirty_boxes, box_work)) {
+        clearFrame();
         drawQuads(now.data(), now.size());
         keepFrame(nullptr);
         return;
@@ -333,6 +340,7 @@ void GLDevice::drawChangedPlaces(const std::vector<DeviceQuad>& now, int height)
     glEnable(GL_SCISSOR_TEST);
     for (const PixelBox& box : dirty_boxes) {
         glScissor(box.x0, height - 1 - box.y1, box.x1 - box.x0 + 1, box.y1 - box.y0 + 1);
+        glClear(GL_COLOR_BUFFER_BIT);
         std::size_t first = 0;
         for (std::size_t i = 0; i <= now.size(); ++i) {
             bool inside = false;

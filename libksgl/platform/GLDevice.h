@@ -40,6 +40,7 @@ protected:
                         std::uint32_t right, std::uint32_t bottom) override;
     void uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left, std::uint32_t top,
                       std::uint32_t right, std::uint32_t bottom) override;
+    void clearFrame() override;
     void renderQuads(const DeviceQuad* quads, std::size_t count) override;
     // Draws the last whole frame back from its copy, then only the places that changed over it.
     void renderChanges(const std::vector<DeviceQuad>& now, const std::vector<DeviceQuad>& before) override;
@@ -57,7 +58,7 @@ private:
     void drawQuads(const DeviceQuad* quads, std::size_t count);
     // Copies the frame just drawn into `frame_copy` (made on first use).
     void keepFrame(const std::vector<PixelBox>* boxes);
-    // Draws the quads of `now` that meet each of `dirty_boxes`, clipped to the box.
+    // Draws the quads of `now` that meet each of `dirty_boxes` over black, clipped to the box.
     void drawChangedPlaces(const std::vector<DeviceQuad>& now, int height);
 
     SDL_Surface* surface = nullptr;

@@ -21,6 +21,7 @@ protected:
                         std::uint32_t right, std::uint32_t bottom) override;
     void uploadTexels(D3DTexture, const std::uint32_t*, std::uint32_t, std::uint32_t, std::uint32_t,
                       std::uint32_t) override {}
+    void clearFrame() override {}
     void renderQuads(const DeviceQuad*, std::size_t) override {}
     void present() override {}
 

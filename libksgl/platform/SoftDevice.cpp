@@ -173,6 +173,17 @@ void SoftDevice::uploadTexels(D3DTexture texture, const std::uint32_t* data, std
     }
 }
 
+void SoftDevice::clearFrame() {
+    std::fill(frame.begin(), frame.end(), 0xFF000000u);
+}
+
+void SoftDevice::clearBox(const PixelBox& box) {
+    for (int y = box.y0; y <= box.y1; ++y) {
+        auto row = frame.begin() + static_cast<std::ptrdiff_t>(y) * frame_width;
+        std::fill(row + box.x0, row + box.x1 + 1, 0xFF000000u);
+    }
+}
+
 void SoftDevice::renderQuads(const DeviceQuad* quads, std::size_t count) {
     const PixelBox whole{0, 0, frame_width - 1, frame_height - 1};
     for (std::size_t i = 0; i < count; ++i) {
@@ -188,8 +199,12 @@ void SoftDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::ve
     // Only the places that changed are drawn again; the rest of the frame stays as it was.
     std::vector<PixelBox>& dirty = dirty_boxes;
     if (!changedBoxes(now, before, frame_width, frame_height, dirty, box_work)) {
+        clearFrame();
         renderQuads(now.data(), now.size());
         return;
+    }
+    for (const PixelBox& d : dirty) {
+        clearBox(d);
     }
     for (const DeviceQuad& q : now) {
         const PixelBox b = bounds(q);

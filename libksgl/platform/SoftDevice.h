@@ -31,6 +31,7 @@ protected:
                         std::uint32_t right, std::uint32_t bottom) override;
     void uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left, std::uint32_t top,
                       std::uint32_t right, std::uint32_t bottom) override;
+    void clearFrame() override;
     void renderQuads(const DeviceQuad* quads, std::size_t count) override;
     // Redraws only the places where this frame's quads differ from the previous frame's.
     void renderChanges(const std::vector<DeviceQuad>& now, const std::vector<DeviceQuad>& before) override;
@@ -45,6 +46,7 @@ private:
     const SoftTexture* findTexture(D3DTexture texture) const;
     PixelBox bounds(const DeviceQuad& quad) const;
     void rasterize(const DeviceQuad& quad, const PixelBox& clip);
+    void clearBox(const PixelBox& box);
 
     bool windowed;
     SDL_Surface* surface = nullptr;

@@ -67,6 +67,9 @@ bool GraphicsDevice::begin() {
 
 void GraphicsDevice::flushQuads() {
     if (flushed < quads.size()) {
+        if (flushed == 0) {
+            clearFrame(); // the first of the frame's quads: the frame is drawn whole
+        }
         renderQuads(quads.data() + flushed, quads.size() - flushed);
         flushed = quads.size();
     }
@@ -202,6 +205,9 @@ void GraphicsDevice::end() {
                     std::memcmp(quads.data(), previous_quads.data(), quads.size() * sizeof(DeviceQuad)) != 0);
     if (changed) {
         if (must_present || flushed > 0) {
+            if (quads.empty()) {
+                clearFrame();
+            }
             flushQuads();
         } else {
             renderChanges(quads, previous_quads);

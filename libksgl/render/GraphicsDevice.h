@@ -131,11 +131,15 @@ protected:
                                 std::uint32_t top, std::uint32_t right, std::uint32_t bottom) = 0;
     virtual void uploadTexels(D3DTexture texture, const std::uint32_t* data, std::uint32_t left,
                               std::uint32_t top, std::uint32_t right, std::uint32_t bottom) = 0;
+    // Makes the whole frame black: a frame drawn whole starts from it, so that what no quad covers (the
+    // bars beside the scene) shows nothing of earlier frames.
+    virtual void clearFrame() = 0;
     virtual void renderQuads(const DeviceQuad* quads, std::size_t count) = 0;
     // Draws a frame whose quads differ from the previous frame's only in places; a device that keeps
-    // its picture may redraw just those places. The default draws everything.
+    // its picture may redraw just those places, each from black. The default draws everything.
     virtual void renderChanges(const std::vector<DeviceQuad>& now, const std::vector<DeviceQuad>& before) {
         (void)before;
+        clearFrame();
         renderQuads(now.data(), now.size());
     }
     virtual void present() = 0;

@@ -203,3 +203,33 @@ TEST_F(GLDeviceTest, RedrawingOnlyTheChangesGivesTheSamePictureAsAWholeFrame) {
     device->allowPresentInPlaces(true);
     EXPECT_EQ(device->presentsInPlaces(), in_places);
 }
+
+// What no quad covers (the bars beside the scene) is black in every frame, however it is presented: a
+// popup that grew over the bar leaves nothing there once it has gone.
+TEST_F(GLDeviceTest, WhatNoQuadCoversShowsBlackNotAnEarlierFrame) {
+    auto frame = [&](bool popup) {
+        render->begin();
+        render->setColor(KSMakeColor(0xFF204060u));
+        render->drawRect(KSMakeRect(0, 40, 320, 200));
+        if (popup) {
+            render->setColor(KSMakeColor(0xFFE0C080u));
+            render->drawRect(KSMakeRect(60, 10, 200, 120));
+        }
+        render->end();
+    };
+    for (bool in_places : {true, false}) {
+        SCOPED_TRACE(in_places ? "in places where the device can" : "swapped");
+        device->allowPresentInPlaces(in_places);
+        device->invalidate();
+        frame(true);
+        frame(true);
+        ASSERT_TRUE(near(pixel(160, 20), 0xFFE0C080u, 0));
+        frame(false); // in places
+        EXPECT_TRUE(near(pixel(160, 20), 0xFF000000u, 0)) << std::hex << pixel(160, 20);
+        EXPECT_TRUE(near(pixel(160, 100), 0xFF204060u, 0)) << std::hex << pixel(160, 100);
+        frame(true);
+        device->invalidate();
+        frame(false); // whole
+        EXPECT_TRUE(near(pixel(160, 20), 0xFF000000u, 0)) << std::hex << pixel(160, 20);
+    }
+}

@@ -311,6 +311,33 @@ TEST(GraphicsDevice, UnchangedFramesNeedNoNewPicture) {
     EXPECT_EQ(f.device->presentedFrames(), 4u);
 }
 
+// A popup that grows over the bar above the scene and then goes: the bar is black again, whether the
+// frame is drawn in places or whole.
+TEST(GraphicsDevice, WhatNoQuadCoversShowsBlackNotAnEarlierFrame) {
+    RenderFixture f(KSMakeSize(200, 100), 200, 100);
+    auto frame = [&](bool popup) {
+        f.render->begin();
+        f.render->setColor(KSMakeColor(0xFF204060u));
+        f.render->drawRect(KSMakeRect(0, 20, 200, 80)); // the scene, below a bar of 20 rows
+        if (popup) {
+            f.render->setColor(KSMakeColor(0xFFE0C080u));
+            f.render->drawRect(KSMakeRect(40, 5, 120, 60));
+        }
+        f.render->end();
+    };
+    frame(true);
+    ASSERT_EQ(f.pixel(100, 10), 0xFFE0C080u);
+    EXPECT_EQ(f.pixel(5, 5), 0xFF000000u);
+    frame(false); // in places
+    EXPECT_EQ(f.pixel(100, 10), 0xFF000000u);
+    EXPECT_EQ(f.pixel(100, 50), 0xFF204060u);
+    frame(true);
+    f.device->invalidate();
+    frame(false); // whole
+    EXPECT_EQ(f.pixel(100, 10), 0xFF000000u);
+    EXPECT_EQ(f.pixel(100, 50), 0xFF204060u);
+}
+
 TEST(GraphicsDevice, RedrawingOnlyTheChangesGivesTheSamePicture) {
     auto drawFrame = [](Render& r, const ImageData& ball, float ball_x, std::uint32_t tint) {
         r.begin();
