@@ -7,6 +7,13 @@
 
 #include "core/KSAssert.h"
 
+#ifdef QM_KEEP_GL_DRIVER_LOADED
+#include <dlfcn.h>
+#include <link.h>
+#include <string>
+#include <vector>
+#endif
+
 #ifndef GL_CLAMP_TO_EDGE
 #define GL_CLAMP_TO_EDGE 0x812F
 #endif
@@ -33,6 +40,29 @@ bool hasExtension(const char* list, const char* name) {
     }
     return false;
 }
+#ifdef QM_KEEP_GL_DRIVER_LOADED
+// Sanitized builds: the OpenGL libraries and the driver stay loaded to the end of the process (SDL
+// unloads them when it quits), so that the leak checker at exit can name the library of the memory the
+// driver keeps for its lifetime, which is suppressed by library name.
+void keepDriverLoaded() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            for (const char* part : {"libGL", "_dri.so", "libgallium", "libglapi", "libLLVM"}) {
+                if (name.find(part) != std::string::npos) {
+                    static_cast<std::vector<std::string>*>(found)->push_back(name);
+                    break;
+                }
+            }
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names) {
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+#endif
 } // namespace
 
 GLDevice::GLDevice() = default;
@@ -60,6 +90,9 @@ bool GLDevice::setVideoMode(int width, int height, bool fullscreen) {
         return false;
     }
     surface = mode;
+#ifdef QM_KEEP_GL_DRIVER_LOADED
+    keepDriverLoaded();
+#endif
     // The copy of the last frame belonged to the old mode (and perhaps to the old context).
     frame_copy = 0;
     copy_valid = false;
