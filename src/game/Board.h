@@ -284,6 +284,7 @@ private:
     std::vector<std::uint64_t> search_open; // heap of (cost << 32 | node index)
     std::vector<std::uint8_t> search_seen;
     std::vector<std::int16_t> hint_regions;
+    std::vector<GridPosition> hint_targets; // the free cells (region ≥ 0) in scan order
     std::vector<Ball*> hint_balls;
     std::vector<std::int32_t> hint_plates;
     std::vector<char16_t> hint_types;

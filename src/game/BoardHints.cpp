@@ -66,6 +66,14 @@ void Board::prepareHintSearch() {
         }
         next_region += 1;
     }
+
+    // The candidate targets, in scan order, so that the search over them keeps the order's ties.
+    hint_targets.clear();
+    for (const GridPosition at : positions()) {
+        if (hint_regions[static_cast<std::size_t>(at.y) * SIZE_X + static_cast<std::size_t>(at.x)] >= 0) {
+            hint_targets.push_back(at);
+        }
+    }
 }
 
 const std::uint8_t* Board::matchRow(const Ball& tested) {
@@ -105,12 +113,9 @@ bool Board::bestTargetFor(const Ball& ball, std::size_t origin, std::int64_t& be
     best_value = 0;
     bool found = false;
     const std::int64_t origin_plates = hint_plates[origin];
-    for (const auto [x, y] : positions()) {
+    for (const auto [x, y] : hint_targets) {
         const auto t = static_cast<std::size_t>(y * width + x);
         const std::int16_t region = hint_regions[t];
-        if (region < 0) {
-            continue; // no cell, or a grown ball stands there
-        }
         // The lines of the four directions share only the target itself.
         std::int64_t n = 0;
         std::int64_t plates = 0;
