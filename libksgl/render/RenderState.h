@@ -13,7 +13,11 @@ class Render;
 class RenderState : public KSContextPart {
 public:
     static constexpr int kRank = kRenderRank;
-    static RenderState& current();
+    // Looked up on every call of the graphics-device operations, so the part is remembered while it
+    // exists instead of being found in the context each time.
+    static RenderState& current() { return live != nullptr ? *live : make(); }
+
+    RenderState();
 
     // The renderer goes first, then the device it draws on.
     ~RenderState() override;
@@ -28,4 +32,8 @@ public:
     bool device_layer_ready = false;
     // Whether devices made from now on pace their presentation (GraphicsDevice::setDefaultPacing).
     bool default_pacing = true;
+
+private:
+    static RenderState& make();
+    static inline RenderState* live = nullptr; // the context's part while it exists
 };
