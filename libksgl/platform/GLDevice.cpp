@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "core/KSAssert.h"
 
 #ifdef QM_KEEP_GL_DRIVER_LOADED
@@ -28,6 +32,23 @@ namespace {
 bool nonPowerOfTwoTextures();
 
 using CopySubBufferFunction = void (*)(Display*, GLXDrawable, int, int, int, int);
+
+// A software OpenGL driver (Mesa's llvmpipe) sorts every frame's triangles into blocks of heap memory and
+// frees them when the frame is done; its buffers of vertices come and go too. With glibc's defaults, each
+// frame's frees hand the top of the heap (and every block of 128 KiB or more) back to the system and the
+// next frame takes them again, a page fault for every 4 KiB: some 2,000 a second in a level with a hint
+// showing, a quarter of the game's processor time. Freed memory up to these sizes stays in the heap for
+// the next frame instead.
+constexpr int kKeptFreeHeap = 64 << 20;
+constexpr int kLargestHeapBlock = 16 << 20;
+
+void keepFreedHeap() {
+#ifdef __GLIBC__
+    static const bool kept =
+        mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap) == 1;
+    (void)kept;
+#endif
+}
 
 bool hasExtension(const char* list, const char* name) {
     const std::size_t length = std::strlen(name);
@@ -90,6 +111,7 @@ bool GLDevice::setVideoMode(int width, int height, bool fullscreen) {
         return false;
     }
     surface = mode;
+    keepFreedHeap();
 #ifdef QM_KEEP_GL_DRIVER_LOADED
     keepDriverLoaded();
 #endif

@@ -1,6 +1,8 @@
 // The OpenGL device against the software device, on a real X display (run by with_xvfb.sh).
 
 #include <SDL.h>
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -232,4 +234,52 @@ TEST_F(GLDeviceTest, WhatNoQuadCoversShowsBlackNotAnEarlierFrame) {
         frame(false); // whole
         EXPECT_TRUE(near(pixel(160, 20), 0xFF000000u, 0)) << std::hex << pixel(160, 20);
     }
+}
+
+// A frame of many layers drawn again and again takes no new memory from the system once the first frames
+// are done: the driver's per-frame memory is reused, not faulted in afresh (which cost a quarter of the
+// game's processor time on a software driver).
+TEST_F(GLDeviceTest, FramesAfterTheFirstTakeNoNewPagesFromTheSystem) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator holds freed blocks back and gives new ones new pages";
+#endif
+    ASSERT_TRUE(device->setVideoMode(1280, 1024, false));
+    render = Render::init(KSMakeSize(1280, 1024), KSMakeSize(1280, 1024));
+    auto bitmap = Bitmap::init_empty(KSMakeSize(32, 32));
+    for (int i = 0; i < 32 * 32; ++i) {
+        bitmap->getPixels()[i] = 0xC0806040u;
+    }
+    auto tile = render->loadBitmap(*bitmap);
+    ASSERT_TRUE(tile);
+    auto frame = [&](int n) {
+        render->begin();
+        render->setColor(KSMakeColor(n % 2 == 0 ? 0xFF204060u : 0xFF206040u)); // the whole frame changes
+        render->drawRect(KSMakeRect(0, 0, 1280, 1024));
+        render->setColor(KSMakeColor(0xFFFFFFFFu));
+        render->setImageData(tile.get());
+        for (int layer = 0; layer < 3; ++layer) {
+            for (int y = 0; y < 1024; y += 32) {
+                for (int x = 0; x < 1280; x += 32) {
+                    render->drawRect(
+                        KSMakeRect(static_cast<float>(x + layer * 5), static_cast<float>(y), 32, 32));
+                }
+            }
+        }
+        render->setImageData(nullptr);
+        render->end();
+    };
+    auto minor_faults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    };
+    for (int n = 0; n < 10; ++n) {
+        frame(n);
+    }
+    const long before = minor_faults();
+    constexpr int kFrames = 20;
+    for (int n = 0; n < kFrames; ++n) {
+        frame(n);
+    }
+    EXPECT_LT(minor_faults() - before, kFrames * 10) << "pages faulted in over " << kFrames << " frames";
 }
