@@ -1,5 +1,6 @@
 #include "render/Render.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/DataFolder.h"
@@ -10,6 +11,91 @@
 #include "render/RenderState.h"
 #include "render/Texture.h"
 #include "render/d3d_bridge.h"
+
+namespace {
+// A textured quad: its rectangle and the texture coordinates of its edges.
+struct TexturedRect {
+    float left, top, right, bottom;
+    float tleft, ttop, tright, tbottom;
+};
+
+// Where [from, to] (fractions of the image) begins and ends within the part [start, start + extent] of
+// it, in fractions of that part, ordered and clamped to it. A part drawn mirrored has a negative extent.
+void spanWithin(float from, float to, float start, float extent, float& lo, float& hi) {
+    if (extent == 0.0f) {
+        lo = 0.0f;
+        hi = 1.0f;
+        return;
+    }
+    const float a = (from - start) / extent;
+    const float b = (to - start) / extent;
+    lo = std::clamp(std::min(a, b), 0.0f, 1.0f);
+    hi = std::clamp(std::max(a, b), 0.0f, 1.0f);
+}
+
+// Shrinks the quad of the image part `part` to what lies in the image's visible part (both in fractions
+// of the image). The corners and the texture coordinates move together, by interpolation, so every pixel
+// still covered samples the texture where it did. False when nothing of the part can show.
+bool trimToVisible(const KSRect& visible, const KSRect& part, TexturedRect& q) {
+    if (visible.origin.x <= 0.0f && visible.origin.y <= 0.0f && visible.size.width >= 1.0f &&
+        visible.size.height >= 1.0f) {
+        return true; // the whole image can show
+    }
+    float x0 = 0.0f, x1 = 1.0f, y0 = 0.0f, y1 = 1.0f;
+    spanWithin(visible.origin.x, visible.origin.x + visible.size.width, part.origin.x, part.size.width, x0,
+               x1);
+    spanWithin(visible.origin.y, visible.origin.y + visible.size.height, part.origin.y, part.size.height, y0,
+               y1);
+    if (x1 <= x0 || y1 <= y0) {
+        return false;
+    }
+    const auto lerp = [](float a, float b, float f) { return a + (b - a) * f; };
+    q = {lerp(q.left, q.right, x0),   lerp(q.top, q.bottom, y0),   lerp(q.left, q.right, x1),
+         lerp(q.top, q.bottom, y1),   lerp(q.tleft, q.tright, x0), lerp(q.ttop, q.tbottom, y0),
+         lerp(q.tleft, q.tright, x1), lerp(q.ttop, q.tbottom, y1)};
+    return true;
+}
+
+// The part of a bitmap whose texels are not fully transparent, one texel larger on every side (a
+// filtered sample next to it may still take some of it), in the fractions that the images' parts are
+// given in: fraction 0 is one texel in from the left (top) edge, fraction 1 one texel in from the right
+// (bottom) edge (ImageData::get_abs_trect).
+KSRect visiblePartOf(const Bitmap& bitmap) {
+    const auto width = static_cast<int>(bitmap.width());
+    const auto height = static_cast<int>(bitmap.height());
+    const std::uint32_t* pixels = bitmap.getPixels();
+    if (pixels == nullptr) {
+        return KSMakeRect(0, 0, 1, 1);
+    }
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if ((pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                        static_cast<std::size_t>(x)] >>
+                 24) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        return KSMakeRect(0, 0, 0, 0); // nothing shows
+    }
+    left = std::max(left - 1, 0);
+    top = std::max(top - 1, 0);
+    right = std::min(right + 2, width); // one past the last texel
+    bottom = std::min(bottom + 2, height);
+    if (width <= 2 || height <= 2) {
+        return KSMakeRect(0, 0, 1, 1);
+    }
+    const auto w = static_cast<float>(width - 2);
+    const auto h = static_cast<float>(height - 2);
+    return KSMakeRect(static_cast<float>(left - 1) / w, static_cast<float>(top - 1) / h,
+                      static_cast<float>(right - left) / w, static_cast<float>(bottom - top) / h);
+}
+} // namespace
 
 const Ref<Render>& Render::current() {
     return RenderState::current().render;
@@ -157,11 +243,21 @@ void Render::drawRect(const KSRect& r) {
         return; // an image that failed to load has no pixels to show
     }
     const KSRect t = current_image_data->get_abs_trect(current_trect);
+    TexturedRect q = {left,
+                      top,
+                      right,
+                      bottom,
+                      t.origin.x,
+                      t.origin.y,
+                      t.origin.x + t.size.width,
+                      t.origin.y + t.size.height};
+    if (!trimToVisible(current_image_data->visiblePart(), current_trect, q)) {
+        return; // nothing of this part of the image can show
+    }
     const Ref<Texture>& texture = current_image_data->texture();
-    setD3DTexture(texture ? texture->ptr() : kNoTexture, t.origin.x, t.origin.y, t.origin.x + t.size.width,
-                  t.origin.y + t.size.height);
+    setD3DTexture(texture ? texture->ptr() : kNoTexture, q.tleft, q.ttop, q.tright, q.tbottom);
     setD3DColor(current_color.rep);
-    drawD3DRect(left, top, right, bottom, current_color.rep);
+    drawD3DRect(q.left, q.top, q.right, q.bottom, current_color.rep);
 }
 
 Ref<ImageData> Render::loadImage(const std::string& name) {
@@ -173,6 +269,8 @@ Ref<ImageData> Render::loadImage(const std::string& name) {
     Ref<Bitmap> bitmap = Bitmap::initFromFile(path);
     Ref<ImageData> image = loadBitmap(*bitmap);
     if (image) {
+        // An image from a file keeps its texels: drawing may leave out its transparent margin.
+        image->setVisiblePart(visiblePartOf(*bitmap));
         imdata_cache[path] = image;
     }
     return image;

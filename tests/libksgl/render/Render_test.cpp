@@ -483,3 +483,95 @@ TEST(GraphicsDevice, TheMarkersOfABentPathAreRedrawnInPlacesNotAsAWholeFrame) {
     EXPECT_EQ(boxes[0].x0, 10);
     EXPECT_EQ(boxes[0].x1, 70);
 }
+
+// Images from files leave out their transparent margin when drawn: the pictures are the same, drawn
+// whole or in parts, scaled, turned or mirrored, and an image with nothing to show draws no quad.
+TEST(Render, ImagesFromFilesLeaveOutTheirTransparentMarginAndLookTheSame) {
+    TempDir dir;
+    KSContext::reset();
+    KSContext::current().data().setBaseDataPath(dir.path() + "/");
+    // A 24 × 20 image: a soft blob in texels 7 … 14 across and 5 … 12 down, nothing around it.
+    auto blob = Bitmap::init_empty(KSMakeSize(24, 20));
+    for (int y = 5; y <= 12; ++y) {
+        for (int x = 7; x <= 14; ++x) {
+            const auto alpha = static_cast<std::uint32_t>(60 + 20 * (x - 7) + 5 * (y - 5));
+            blob->getPixels()[y * 24 + x] = alpha << 24 | 0x00E08040u;
+        }
+    }
+    ASSERT_EQ(blob->saveToFile(dir.file("blob.png")), "");
+    ASSERT_EQ(Bitmap::init_empty(KSMakeSize(8, 8))->saveToFile(dir.file("empty.png")), "");
+
+    RenderFixture f(KSMakeSize(160, 120), 160, 120);
+    auto image = f.render->loadImage("blob.png");
+    ASSERT_TRUE(image);
+    // One texel more on each side, in fractions of the image between its first and last inner texels.
+    const KSRect visible = image->visiblePart();
+    EXPECT_FLOAT_EQ(visible.origin.x, 5.0f / 22.0f);
+    EXPECT_FLOAT_EQ(visible.origin.y, 3.0f / 18.0f);
+    EXPECT_FLOAT_EQ(visible.size.width, 10.0f / 22.0f);
+    EXPECT_FLOAT_EQ(visible.size.height, 10.0f / 18.0f);
+
+    auto picture = [&] {
+        f.render->begin();
+        f.render->setColor(KSMakeColor(0xFF203040u));
+        f.render->drawRect(KSMakeRect(0, 0, 160, 120));
+        f.render->setColor(KSMakeColor(0xFFFFFFFFu));
+        f.render->setImageData(image.get());
+        f.render->drawRect(KSMakeRect(4, 4, 72, 60)); // whole, three times as large
+        f.render->setImageData(image.get(), KSMakeRect(0.5f, 0.25f, 0.5f, 0.75f));
+        f.render->drawRect(KSMakeRect(80, 4, 40, 50)); // a part reaching into the blob
+        f.render->setImageData(image.get(), KSMakeRect(1, 0, -1, 1));
+        f.render->drawRect(KSMakeRect(4, 64, 48, 40)); // mirrored
+        f.render->push();
+        f.render->translate(KSMakePoint(120, 90));
+        f.render->rotate(30);
+        f.render->setImageData(image.get());
+        f.render->drawRect(KSMakeRect(-24, -20, 48, 40)); // turned
+        f.render->pop();
+        f.render->end();
+        std::vector<std::uint32_t> pixels;
+        int width = 0, height = 0;
+        EXPECT_TRUE(f.device->readFrame(pixels, width, height));
+        return pixels;
+    };
+    const std::vector<std::uint32_t> trimmed = picture();
+    image->setVisiblePart(KSMakeRect(0, 0, 1, 1));
+    f.device->invalidate();
+    const std::vector<std::uint32_t> whole = picture();
+    ASSERT_EQ(trimmed.size(), whole.size());
+    // The shrunk quads interpolate their texture coordinates from other corners, so the filter's 8-bit
+    // weights may round differently: a channel moves by a step or two, never more (a texel left out would
+    // change a pixel by the blob's whole alpha).
+    int worst = 0;
+    std::size_t blob_pixels = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            worst = std::max(worst, std::abs(static_cast<int>((trimmed[i] >> shift) & 0xFF) -
+                                             static_cast<int>((whole[i] >> shift) & 0xFF)));
+        }
+        blob_pixels += whole[i] != 0xFF203040u ? 1 : 0;
+    }
+    EXPECT_LE(worst, 2);
+    EXPECT_GT(blob_pixels, 500u); // the blobs are there
+
+    auto empty = f.render->loadImage("empty.png");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->visiblePart().size.width, 0.0f);
+    auto background = [&](const ImageData* over) {
+        f.render->begin();
+        f.render->setColor(KSMakeColor(0xFF203040u));
+        f.render->drawRect(KSMakeRect(0, 0, 160, 120));
+        if (over != nullptr) {
+            f.render->setColor(KSMakeColor(0xFFFFFFFFu));
+            f.render->setImageData(over);
+            f.render->drawRect(KSMakeRect(10, 10, 80, 80));
+            f.render->setImageData(nullptr);
+        }
+        f.render->end();
+    };
+    background(nullptr);
+    const std::uint64_t presented = f.device->presentedFrames();
+    background(empty.get());
+    EXPECT_EQ(f.device->presentedFrames(), presented) << "the transparent image drew a quad";
+    KSContext::reset();
+}

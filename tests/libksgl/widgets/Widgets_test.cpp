@@ -5,6 +5,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "audio/Audio.h"
 
 #include "app/Director.h"
@@ -228,6 +230,7 @@ TEST_F(WidgetsTest, SliderKnobAndProgressBarPictures) {
 
 TEST_F(WidgetsTest, AProgressBarThatRunsDownRedrawsOnlyWhenItCrossesAPoint) {
     auto bar = Bitmap::init_empty(KSMakeSize(200, 10));
+    std::fill_n(bar->getPixels(), 200 * 10, 0xFF20A040u);
     ASSERT_EQ(bar->saveToFile(data.file("bar.png")), "");
     auto scene = sceneFrom(R"(<scene><progress name="p" x="0" y="100" filename="bar.png"/></scene>)");
     auto* progress = dynamic_cast<Progress*>(scene->getChildByName("p"));
