@@ -292,7 +292,7 @@ bool nonPowerOfTwoTextures() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     return (version != nullptr && version[0] >= '2' && version[0] <= '9') ||
-           (extensions != nullptr && std::strstr(extensions, "GL_ARB_texture_non_power_of_two") != nullptr);
+           (extensions != nullptr && hasExtension(extensions, "GL_ARB_texture_non_power_of_two"));
 }
 } // namespace
 
