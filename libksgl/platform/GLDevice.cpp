@@ -347,7 +347,7 @@ void GLDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::vect
     if (presentsInPlaces()) {
         // The back buffer still holds the last frame: draw over it where the frame changed.
         if (back_holds_frame && changedBoxes(now, before, width, height, dirty_boxes, box_work)) {
-            drawChangedPlaces(now, height);
+            drawChangedPlaces(now, width, height);
             present_whole = false;
         } else {
             clearFrame();
@@ -386,12 +386,11 @@ void GLDevice::renderChanges(const std::vector<DeviceQuad>& now, const std::vect
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glEnable(GL_ALPHA_TEST);
-    drawChangedPlaces(now, height);
+    drawChangedPlaces(now, width, height);
     keepFrame(&dirty_boxes);
 }
 
-void GLDevice::drawChangedPlaces(const std::vector<DeviceQuad>& now, int height) {
-    const int width = static_cast<int>(backBufferWidth());
+void GLDevice::drawChangedPlaces(const std::vector<DeviceQuad>& now, int width, int height) {
     glEnable(GL_SCISSOR_TEST);
     for (const PixelBox& box : dirty_boxes) {
         glScissor(box.x0, height - 1 - box.y1, box.x1 - box.x0 + 1, box.y1 - box.y0 + 1);

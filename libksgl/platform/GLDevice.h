@@ -59,7 +59,7 @@ private:
     // Copies the frame just drawn into `frame_copy` (made on first use).
     void keepFrame(const std::vector<PixelBox>* boxes);
     // Draws the quads of `now` that meet each of `dirty_boxes` over black, clipped to the box.
-    void drawChangedPlaces(const std::vector<DeviceQuad>& now, int height);
+    void drawChangedPlaces(const std::vector<DeviceQuad>& now, int width, int height);
 
     SDL_Surface* surface = nullptr;
     std::map<D3DTexture, GLTexture> textures;
