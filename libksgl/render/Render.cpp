@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "core/DataFolder.h"
 #include "core/KSLog.h"
@@ -69,10 +70,9 @@ KSRect visiblePartOf(const Bitmap& bitmap) {
     }
     int left = width, right = -1, top = height, bottom = -1;
     for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * width;
         for (int x = 0; x < width; ++x) {
-            if ((pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                        static_cast<std::size_t>(x)] >>
-                 24) != 0) {
+            if ((row[x] >> 24) != 0) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -83,13 +83,13 @@ KSRect visiblePartOf(const Bitmap& bitmap) {
     if (right < 0) {
         return KSMakeRect(0, 0, 0, 0); // nothing shows
     }
+    if (width <= 2 || height <= 2) {
+        return KSMakeRect(0, 0, 1, 1); // no inner texels to measure from
+    }
     left = std::max(left - 1, 0);
     top = std::max(top - 1, 0);
     right = std::min(right + 2, width); // one past the last texel
     bottom = std::min(bottom + 2, height);
-    if (width <= 2 || height <= 2) {
-        return KSMakeRect(0, 0, 1, 1);
-    }
     const auto w = static_cast<float>(width - 2);
     const auto h = static_cast<float>(height - 2);
     return KSMakeRect(static_cast<float>(left - 1) / w, static_cast<float>(top - 1) / h,
@@ -243,14 +243,8 @@ void Render::drawRect(const KSRect& r) {
         return; // an image that failed to load has no pixels to show
     }
     const KSRect t = current_image_data->get_abs_trect(current_trect);
-    TexturedRect q = {left,
-                      top,
-                      right,
-                      bottom,
-                      t.origin.x,
-                      t.origin.y,
-                      t.origin.x + t.size.width,
-                      t.origin.y + t.size.height};
+    const float tright = t.origin.x + t.size.width, tbottom = t.origin.y + t.size.height;
+    TexturedRect q = {left, top, right, bottom, t.origin.x, t.origin.y, tright, tbottom};
     if (!trimToVisible(current_image_data->visiblePart(), current_trect, q)) {
         return; // nothing of this part of the image can show
     }
