@@ -51,7 +51,7 @@ const std::pair<const char*, Size> PICTURES[] = {
     {"ui/icon_{arrow_left,arrow_right,arrow_up,arrow_down,coin,clock,star}.png", {32, 32}},
     {"ui/{menu,game}_background.png", {1024, 768}},
     {"ui/pointer.png", {40, 40}},
-    {"backgrounds/{moor_morning,moor_lake,heather_hills,moor_evening,river_ford,stone_walls}.png", {1024, 768}},
+    {"backgrounds/{moor_morning,moor_lake,heather_hills,moor_evening,river_ford,stone_walls,standing_stones}.png", {1024, 768}},
     {"fx/{ring,sparkle,puff,star}.png", {64, 64}},
     {"fx/glow.png", {128, 128}},
     {"fx/burst.png", {192, 192}},
