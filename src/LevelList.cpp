@@ -32,4 +32,17 @@ std::string levelPath(const std::string& name) {
     return baseLevelsPath + "data/levels/" + name + ".plist.xml";
 }
 
+std::int64_t goldTime(const std::string& name) {
+    const PlistDictionaryRef file = PropertyList::readDictionary(levelPath(name));
+    const PlistDictionaryRef& options = file ? file->get("options").asDictionary() : PlistDictionaryRef();
+    return options ? options->get("gold_time").intValue() : 0;
+}
+
+Medal medal(std::uint32_t best_time, std::int64_t gold_time) {
+    if (best_time == 0) {
+        return Medal::None;
+    }
+    return static_cast<std::int64_t>(best_time) <= gold_time ? Medal::Gold : Medal::Silver;
+}
+
 } // namespace LevelList

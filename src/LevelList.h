@@ -20,4 +20,13 @@ std::optional<std::uint32_t> position(const std::string& name);
 // The level file of a level name: `baseLevelsPath` + "data/levels/NAME.plist.xml".
 std::string levelPath(const std::string& name);
 
+// The level's gold time in whole seconds: "gold_time" of its file's "options"; 0 when there is none or
+// the file cannot be read.
+std::int64_t goldTime(const std::string& name);
+
+enum class Medal { None, Silver, Gold };
+// The medal a finished level shows: none for a best time of 0 (never finished), gold for a best time
+// within the gold time, silver otherwise, so a level without a gold time earns silver for any finish.
+Medal medal(std::uint32_t best_time, std::int64_t gold_time);
+
 } // namespace LevelList

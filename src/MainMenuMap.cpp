@@ -1,7 +1,8 @@
 // The main menu's level map: a stop "lb0" … "lb59" for each level of the level list, open up to the
 // player's "last_level", with a gold or silver medal on each finished level; the level panel with the
 // selected level's number and best time; the start button; the challenge button, open after
-// `CHALLENGE_LEVELS` won levels.
+// `CHALLENGE_LEVELS` won levels. Once every level of the list is won, the last one stays chosen and the
+// panel's "all_levels_won_hint" (and the start page's "current_level") say the game is finished.
 
 #include "MainMenuScene.h"
 
@@ -24,14 +25,6 @@ std::optional<std::uint32_t> positionFrom(const std::string& text) {
         return std::nullopt;
     }
     return value;
-}
-
-// The level's gold time in seconds: "gold_time" of the level file's "options"; 0 when there is none or
-// the file cannot be read (every finish then earns silver).
-std::int64_t goldTime(const std::string& level) {
-    PlistDictionaryRef file = PropertyList::readDictionary(LevelList::levelPath(level));
-    const PlistDictionaryRef& options = file ? file->get("options").asDictionary() : PlistDictionaryRef();
-    return options ? options->get("gold_time").intValue() : 0;
 }
 
 void setShown(DisplayObject* object, bool visible) {
@@ -61,18 +54,20 @@ void MainMenuScene::setupMap() {
         setShown(button->getChildByName("level_selection"), false);
         const bool listed = i < levels.size();
         const std::uint32_t best = listed ? PlayerProgress::bestTime(LevelList::levelPath(levels[i])) : 0;
-        bool gold = false;
-        if (best != 0) {
-            gold = best <= goldTime(levels[i]);
-        }
+        const LevelList::Medal medal =
+            best != 0 ? LevelList::medal(best, LevelList::goldTime(levels[i])) : LevelList::Medal::None;
         if (DisplayObject* look = button->getChildByName("default")) {
-            setShown(look->getChildByName("gold"), best != 0 && gold);
-            setShown(look->getChildByName("silver"), best != 0 && !gold);
+            setShown(look->getChildByName("gold"), medal == LevelList::Medal::Gold);
+            setShown(look->getChildByName("silver"), medal == LevelList::Medal::Silver);
         }
         button->setEnabled(listed && i <= last);
     }
 
-    setLevel(KSFormat("%i", last));
+    // With every level won there is no next level: the last one stays chosen (to be played again) and
+    // the panel says the game is finished and points to the challenge.
+    const bool finished = !levels.empty() && last >= levels.size();
+    setShown(getChildByName("all_levels_won_hint"), finished);
+    setLevel(KSFormat("%i", finished ? static_cast<std::uint32_t>(levels.size() - 1) : last));
 }
 
 void MainMenuScene::setLevel(const std::string& text) {
@@ -131,9 +126,14 @@ void MainMenuScene::startGame() {
 
 void MainMenuScene::setupCurrentLevelAndChallenge() {
     const std::uint32_t last = PlayerProgress::lastLevel();
+    const std::size_t listed = LevelList::names().size();
     if (DisplayObject* current = getChildByName("current_level")) {
-        const std::uint32_t shown = last < MAP_STOPS ? last + 1 : last;
-        current->setText(Director::translateString("current_level_is", KSFormat("%i", shown)));
+        if (listed > 0 && last >= listed) {
+            current->setText(Director::translateString("all_levels_won"));
+        } else {
+            const std::uint32_t shown = last < MAP_STOPS ? last + 1 : last;
+            current->setText(Director::translateString("current_level_is", KSFormat("%i", shown)));
+        }
     }
     const bool open = last >= CHALLENGE_LEVELS;
     if (DisplayObject* button = getChildByName("challenge_button")) {

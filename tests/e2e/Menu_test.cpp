@@ -361,7 +361,7 @@ TEST(Menu, ANewPlayersMapOpensTheFirstLevelAndAWonLevelOpensTheNext) {
 }
 
 TEST(Menu, MedalsTimesAndTheChallengeFollowEachPlayersRecord) {
-    // Gold times of the shipped levels: 02 has none (every finish is silver), 03 has one.
+    // Gold times of the shipped levels: 02's is under 75 s, 03's is read from its file.
     PlistDictionaryRef level =
         PropertyList::readDictionary(std::string(QM_STAGE_DIR) + "/data/levels/03.plist.xml");
     ASSERT_TRUE(level);
@@ -373,6 +373,13 @@ TEST(Menu, MedalsTimesAndTheChallengeFollowEachPlayersRecord) {
                std::to_string(t03) + "</integer><key>data/levels/04.plist.xml</key><integer>" +
                std::to_string(t04) + "</integer></dict>";
     };
+    const PlistArrayRef list = PropertyList::readArray(std::string(QM_STAGE_DIR) + "/data/levelset.xml");
+    ASSERT_TRUE(list);
+    const std::size_t listed = list->size();
+    // The start page names the next level, or says that every level is won.
+    auto current = [listed](std::size_t last) {
+        return last >= listed ? std::string("Every level won!") : KSFormat("Current level: %i", last + 1);
+    };
     TempDir home;
     writeUsers(home,
                {"<key>name</key><string>Ann</string><key>last_level</key><integer>29</integer>" +
@@ -381,7 +388,8 @@ TEST(Menu, MedalsTimesAndTheChallengeFollowEachPlayersRecord) {
                     times(0, gold_03 + 1, 3600) + "<key>best_endless_score</key><integer>4321</integer>",
                 "<key>name</key><string>Cid</string><key>last_level</key><integer>59</integer>",
                 "<key>name</key><string>Dee</string><key>last_level</key><integer>60</integer>",
-                "<key>name</key><string>Eve</string><key>last_level</key><integer>10</integer>"});
+                "<key>name</key><string>Eve</string><key>last_level</key><integer>" + std::to_string(listed) +
+                    "</integer>"});
 
     auto shown = [](std::int64_t t) { return KSFormat("%02d:%02d", t / 60 % 60, t % 60); };
     struct Case {
@@ -391,11 +399,10 @@ TEST(Menu, MedalsTimesAndTheChallengeFollowEachPlayersRecord) {
         std::string time_02, time_03, time_04; // the best time shown when the level is chosen
     };
     const Case cases[] = {
-        {0, "Current level: 30", "false", "menu.best_score_none", "silver", "gold", "01:15", shown(gold_03),
-         "02:05"},
-        {1, "Current level: 31", "true", "4321", "", "silver", "-:-", shown(gold_03 + 1), "-:-"},
-        {2, "Current level: 60", "true", "menu.best_score_none", "", "", "-:-", "-:-", "-:-"},
-        {3, "Current level: 60", "true", "menu.best_score_none", "", "", "-:-", "-:-", "-:-"},
+        {0, current(29), "false", "menu.best_score_none", "silver", "gold", "01:15", shown(gold_03), "02:05"},
+        {1, current(30), "true", "4321", "", "silver", "-:-", shown(gold_03 + 1), "-:-"},
+        {2, current(59), "true", "menu.best_score_none", "", "", "-:-", "-:-", "-:-"},
+        {3, current(60), "true", "menu.best_score_none", "", "", "-:-", "-:-", "-:-"},
     };
     Game game(home);
     game.skipSplash();
@@ -434,20 +441,24 @@ TEST(Menu, MedalsTimesAndTheChallengeFollowEachPlayersRecord) {
         }
         game.click("map_back_button");
     }
-    // Every level of the list won: the map chooses the place past the last level, and starting says all
-    // are done.
+    // Every level of the list won: the start page and the map say the game is finished, the map keeps
+    // the last level chosen (no stop without a level), and starting plays it again.
     game.click("players_button");
     game.choosePlayer(4);
     game.click("users_back_button");
+    EXPECT_EQ(game.get("current_level", "text"), quoted("Every level won!"));
+    EXPECT_EQ(game.get("challenge_button", "enabled"), listed >= 30 ? "true" : "false");
     game.click("play_button");
-    EXPECT_EQ(game.get("lb10/level_selection", "visible"), "true");
-    EXPECT_EQ(game.get("level_name", "text"), quoted("11")) << "ten levels in the list";
+    const std::string last_stop = "lb" + std::to_string(listed - 1);
+    EXPECT_EQ(game.get(last_stop + "/level_selection", "visible"), "true");
+    EXPECT_EQ(game.get("lb" + std::to_string(listed) + "/level_selection", "visible"), "false");
+    EXPECT_EQ(game.get("level_name", "text"), quoted(std::to_string(listed)));
     EXPECT_EQ(game.get("best_time", "text"), quoted("-:-"));
-    game.click("start_game_button");
-    EXPECT_EQ(game.popup(), quoted("data/partials/main/all_levels_popup.xml"));
-    game.picture("menu_all_levels_popup");
-    game.click("all_levels_ok");
-    EXPECT_EQ(game.popup(), "null");
+    EXPECT_EQ(game.get("all_levels_won_hint", "visible"), "true");
+    game.picture("menu_map_all_won");
+    game.click("start_game_button", 1.0f);
+    EXPECT_EQ(field(game.scene(), "class"), quoted("GameScene"));
+    EXPECT_EQ(game.get("level_name", "text"), quoted(std::to_string(listed)));
     EXPECT_EQ(game.drive.finish(), 0);
 }
 
