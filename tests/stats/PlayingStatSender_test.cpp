@@ -265,6 +265,31 @@ TEST_F(PlayingStatSenderTest, SendsTheKeysInOrderEncodedAndAppendsOneLocalLinePe
     expectNoSecretInLog();
 }
 
+TEST_F(PlayingStatSenderTest, OnlyLettersDigitsAndFourMarksGoUnencoded) {
+    // The characters next to the unreserved ranges are the ones a widened range would let through.
+    const struct {
+        const char* name;
+        const char* sent;
+    } cases[] = {
+        {"AZaz09", "AZaz09"}, {"-._~", "-._~"}, {"@", "%40"}, {"[", "%5B"},
+        {"\\", "%5C"},        {"]", "%5D"},     {"^", "%5E"}, {"`", "%60"},
+        {"{", "%7B"},         {"/", "%2F"},     {":", "%3A"}, {"!*'()", "%21%2A%27%28%29"},
+        {"\x7F", "%7F"},      {"\t", "%09"},
+    };
+    TestHttpServer server;
+    stat_host = server.host();
+    for (const auto& c : cases) {
+        report(c.name, 1.0f, 1);
+    }
+    const std::vector<std::string> targets = server.targets();
+    ASSERT_EQ(targets.size(), std::size(cases));
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        EXPECT_NE(targets[i].find(std::string("&username=") + cases[i].sent + "&playtime="),
+                  std::string::npos)
+            << "name " << cases[i].name << " in " << targets[i];
+    }
+}
+
 TEST_F(PlayingStatSenderTest, PlayTimeIsRoundedUpToWholeSeconds) {
     stat_host.clear(); // only the local line
     const struct {
