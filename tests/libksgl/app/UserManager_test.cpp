@@ -305,6 +305,30 @@ TEST_F(UserManagerTest, ControlCharactersInNamesAreTakenOutAndSavesGoOn) {
     EXPECT_FALSE(UserManager::takeSaveProblem());
 }
 
+// Spaces are part of a name: inside it, doubled and at its ends, through a save and a load, and the
+// selection is found again by its spaced name.
+TEST_F(UserManagerTest, NamesWithSpacesKeepThemThroughTheFile) {
+    const std::string names[] = {"Mary Ann", "Jo  Lee", " Ed ", "Zoë van Dijk"};
+    for (const std::string& name : names) {
+        UserManager::addUser(name);
+    }
+    UserManager::selectUser("Jo  Lee");
+    UserManager::unload();
+    ASSERT_EQ(UserManager::count(), std::size(names));
+    for (std::uint32_t i = 0; i < std::size(names); ++i) {
+        EXPECT_EQ(UserManager::userAt(i)->get("name").stringValue(), names[i]);
+    }
+    EXPECT_EQ(UserManager::selectedIndex(), 1);
+    EXPECT_EQ(savedFile()->get("selected_user_name").stringValue(), "Jo  Lee");
+    EXPECT_TRUE(UserManager::checkUserName("Mary  Ann")) << "another name";
+    EXPECT_FALSE(UserManager::checkUserName("Mary Ann")) << "taken";
+    // The selection is found by its name even when the index points elsewhere.
+    UserManager::unload();
+    writeUsersFile(usersFile("Mary Ann,Jo  Lee", "<key>selected_user_name</key><string>Jo  Lee</string>"
+                                                 "<key>selected_user_idx</key><string>0</string>"));
+    EXPECT_EQ(UserManager::selectedIndex(), 1);
+}
+
 // Temporary siblings of the users file left by a save that was killed are removed when the players are
 // loaded; a young one (another game's save in progress) and other files stay.
 TEST_F(UserManagerTest, StaleTemporaryFilesOfTheUsersFileAreRemoved) {
