@@ -52,7 +52,7 @@ END
   local log=$home/Quillmoor/log.txt
   cd "$game_root" || return 1
   local start=$EPOCHREALTIME
-  XDG_DATA_HOME=$home QUILLMOOR_RENDERER=$renderer SDL_AUDIODRIVER=dummy taskset -c "$core" ./quillmoor &
+  XDG_DATA_HOME=$home QUILLMOOR_GAME_ROOT=$game_root QUILLMOOR_RENDERER=$renderer SDL_AUDIODRIVER=dummy taskset -c "$core" ./quillmoor &
   local game=$!
   local waited=0
   # The menu is ready within seconds without the splash; with it, after the splash's 6.7 s.

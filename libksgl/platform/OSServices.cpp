@@ -54,6 +54,21 @@ std::string userLanguage() {
     return {};
 }
 
+std::string executablePath() {
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0) {
+            return {};
+        }
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            return path;
+        }
+        path.resize(path.size() * 2); // the path may have been cut short: ask again with more room
+    }
+}
+
 bool openAddress(const std::string& address) {
     // Fork twice so that the opener is adopted by init and never left as a zombie of ours.
     pid_t child = ::fork();

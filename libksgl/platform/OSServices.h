@@ -1,6 +1,6 @@
 #pragma once
 // What the operating system tells or does for the engine: the per-user data folder, the login name,
-// the user's language, opening a web address.
+// the user's language, the running program's file, opening a web address.
 
 #include <string>
 
@@ -15,6 +15,10 @@ std::string userName();
 // The two-letter language of the user's locale from LC_ALL, LC_MESSAGES or LANG, lower case;
 // "" when none is set or the setting names no language ("C", "POSIX").
 std::string userLanguage();
+
+// The absolute path of the running program's file, links resolved (from /proc/self/exe); "" when the
+// system does not tell.
+std::string executablePath();
 
 // Hands `address` to the desktop's opener (xdg-open) as a single argument, without a shell, and
 // returns at once. False when the opener could not be started.

@@ -44,6 +44,8 @@ public:
         }
         const std::string program = stage_dir + "/quillmoor-drive";
         const std::string home = "XDG_DATA_HOME=" + user_dir;
+        // The game takes its data from this folder, not from the one beside the driver's file.
+        const std::string root = "QUILLMOOR_GAME_ROOT=" + folder;
         pid = ::fork();
         if (pid == 0) {
             ::dup2(to_child[0], 0);
@@ -54,6 +56,7 @@ public:
                 ::_exit(126);
             }
             ::putenv(const_cast<char*>(home.c_str()));
+            ::putenv(const_cast<char*>(root.c_str()));
             char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-"), nullptr};
             ::execv(program.c_str(), argv);
             ::_exit(127);

@@ -374,7 +374,9 @@ void Driver::shot(const std::string& file) {
         error("no frame to save");
         return;
     }
-    std::string failure = KSSavePNG(file, width, height, pixels.data(), width);
+    const bool relative = !file.empty() && file[0] != '/' && !start_folder.empty();
+    std::string failure =
+        KSSavePNG(relative ? start_folder + "/" + file : file, width, height, pixels.data(), width);
     if (!failure.empty()) {
         error(failure);
         return;

@@ -10,7 +10,8 @@
 //                           with modifiers: "alt+return", "ctrl+a", "shift+tab", "meta+q"
 //   type TEXT               the characters of TEXT as key presses with their Unicode values
 //   focus lost|gained       the window loses / gains the input focus
-//   shot FILE.png           the frame just drawn, as a PNG of the window's size
+//   shot FILE.png           the frame just drawn, as a PNG of the window's size; a relative FILE is taken
+//                           from the folder the driver was started in (the game runs in its game root)
 //   get @NAME               {"name", "class", "visible", "enabled", "state", "text", "rect", "position",
 //                           "time"} (time: seconds the object has run since its last reset, which is what
 //                           its animation shows), and "checked" for a checkbox, "value" for a slider or a
@@ -43,6 +44,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <utility>
 
 class DisplayObject;
 
@@ -51,7 +53,9 @@ public:
     // Longest wait one command may ask for, in seconds of game time.
     static constexpr double kMaxWaitSeconds = 86400.0;
 
-    explicit Driver(std::ostream& out) : out(out) {}
+    // `start_folder`: where relative screenshot paths lead (empty: the working directory).
+    explicit Driver(std::ostream& out, std::string start_folder = {})
+        : out(out), start_folder(std::move(start_folder)) {}
     // Runs every command; returns when the script ends, says quit, or the game closes.
     void run(std::istream& script);
     // Runs one command line (counted as the script's next line); false when the script should end.
@@ -85,6 +89,7 @@ private:
     void error(const std::string& message);
 
     std::ostream& out;
+    std::string start_folder;
     long long line_number = 0;
     int failures = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/OSServices.h"
 
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,4 +42,11 @@ TEST(OSServices, UserLanguageFromTheEnvironment) {
     }
     ::unsetenv("LC_ALL");
     ::unsetenv("LANG");
+}
+
+TEST(OSServices, ExecutablePathNamesTheRunningTestProgram) {
+    const std::filesystem::path path = os::executablePath();
+    EXPECT_TRUE(path.is_absolute()) << path;
+    EXPECT_EQ(path.filename(), "ksgl_tests");
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
 }
