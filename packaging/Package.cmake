@@ -1,6 +1,6 @@
 # The Debian package, made by CPack from what `cmake --install` puts under /usr (packaging/CMakeLists.txt):
 #
-#   cpack --config build/CPackConfig.cmake -B DIR    (scripts/package does it on a release build)
+#   cpack --config build/CPackConfig.cmake -B DIR    (scripts/package does it on a build of its own)
 #
 # Its dependencies are read from the libraries the executables link (dpkg-shlibdeps, in
 # PackageDepends.cmake); the executables are stripped.
