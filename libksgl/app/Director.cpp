@@ -485,6 +485,12 @@ std::string Director::translateString(std::string_view text) {
 std::string Director::translateString(std::string_view text, const KSFormatArg& value) {
     return data().translateString(text, value);
 }
+std::string Director::translatePlural(std::string_view key, std::int64_t count) {
+    return data().translatePlural(key, count);
+}
+bool Director::hasLocale(std::string_view code) {
+    return data().hasLocale(code);
+}
 
 Ref<Font> Director::getFont(const std::string& file_name) {
     state();

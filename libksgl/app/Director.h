@@ -100,6 +100,11 @@ public:
     static std::optional<std::string> currentLocaleName();
     static std::string translateString(std::string_view text);
     static std::string translateString(std::string_view text, const KSFormatArg& value);
+    // A text showing a count, in the plural form the selected language gives the count
+    // (DataFolder::translatePlural).
+    static std::string translatePlural(std::string_view key, std::int64_t count);
+    // Whether a string table of `code` was loaded and can be selected.
+    static bool hasLocale(std::string_view code);
     static DirectorResources& resources();
 
     // Fonts, cached by file name for the running game.

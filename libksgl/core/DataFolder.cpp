@@ -2,6 +2,7 @@
 
 #include "core/KSContext.h"
 #include "core/KSFile.h"
+#include "core/PluralRules.h"
 
 std::string DataFolder::getPath(std::string_view relative) const {
     if (current_locale_name) {
@@ -31,16 +32,41 @@ void DataFolder::setLocale(std::string_view code) {
     current_locale_name = std::string(code);
 }
 
+namespace {
+// The text of a plural entry for `category`, or its "other" text; "" when it has neither.
+std::string pluralForm(const PlistDictionary& forms, std::string_view category) {
+    std::string text = forms.get(category).stringValue();
+    return text.empty() ? forms.get("other").stringValue() : text;
+}
+} // namespace
+
 std::string DataFolder::translateString(std::string_view text) const {
     if (current_locale) {
         if (const PlistValue* entry = current_locale->find(text)) {
-            std::string translated = entry->stringValue();
+            const PlistDictionaryRef& forms = entry->asDictionary();
+            std::string translated = forms ? pluralForm(*forms, "other") : entry->stringValue();
             if (!translated.empty()) {
                 return translated;
             }
         }
     }
     return std::string(text);
+}
+
+std::string DataFolder::translatePlural(std::string_view key, std::int64_t count) const {
+    std::string format;
+    if (current_locale) {
+        if (const PlistValue* entry = current_locale->find(key)) {
+            const PlistDictionaryRef& forms = entry->asDictionary();
+            const std::string_view category =
+                KSPluralCategoryName(KSPluralCategory(current_locale_name.value_or(""), count));
+            format = forms ? pluralForm(*forms, category) : entry->stringValue();
+        }
+    }
+    if (format.empty()) {
+        format = key;
+    }
+    return KSFormatList(format, {KSFormatArg(count)});
 }
 
 std::string DataFolder::translateString(std::string_view text, const KSFormatArg& value) const {
@@ -53,4 +79,8 @@ std::string KSDataPath(std::string_view relative) {
 
 std::string KSTranslateString(std::string_view text) {
     return KSContext::current().data().translateString(text);
+}
+
+std::string KSTranslatePlural(std::string_view key, std::int64_t count) {
+    return KSContext::current().data().translatePlural(key, count);
 }

@@ -1,5 +1,6 @@
 #include "platform/OSServices.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,22 +38,44 @@ std::string userName() {
     return user ? user : "";
 }
 
-std::string userLanguage() {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value == nullptr || value[0] == '\0') {
-            continue;
-        }
-        std::string text = value;
-        if (text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) &&
-            std::isalpha(static_cast<unsigned char>(text[1])) &&
-            (text.size() == 2 || text[2] == '_' || text[2] == '.' || text[2] == '@')) {
-            return {static_cast<char>(std::tolower(static_cast<unsigned char>(text[0]))),
-                    static_cast<char>(std::tolower(static_cast<unsigned char>(text[1])))};
-        }
-        return {};
+namespace {
+// The two-letter language that a locale setting names ("de", "de_AT", "de_AT.UTF-8", "de@euro"),
+// lower case; "" for a setting that names none ("C", "POSIX", "C.UTF-8", "").
+std::string languageOf(std::string_view setting) {
+    if (setting.size() >= 2 && std::isalpha(static_cast<unsigned char>(setting[0])) &&
+        std::isalpha(static_cast<unsigned char>(setting[1])) &&
+        (setting.size() == 2 || setting[2] == '_' || setting[2] == '.' || setting[2] == '@')) {
+        return {static_cast<char>(std::tolower(static_cast<unsigned char>(setting[0]))),
+                static_cast<char>(std::tolower(static_cast<unsigned char>(setting[1])))};
     }
     return {};
+}
+} // namespace
+
+std::vector<std::string> userLanguages() {
+    std::vector<std::string> out;
+    const auto add = [&out](std::string_view setting) {
+        std::string code = languageOf(setting);
+        if (!code.empty() && std::find(out.begin(), out.end(), code) == out.end()) {
+            out.push_back(std::move(code));
+        }
+    };
+    if (const char* list = std::getenv("LANGUAGE")) {
+        std::string_view rest = list;
+        while (!rest.empty()) {
+            const std::size_t colon = rest.find(':');
+            add(rest.substr(0, colon));
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') {
+            add(value);
+            break;
+        }
+    }
+    return out;
 }
 
 std::string executablePath() {

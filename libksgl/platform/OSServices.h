@@ -3,6 +3,7 @@
 // the user's language, the running program's file, opening a web address.
 
 #include <string>
+#include <vector>
 
 namespace os {
 
@@ -12,9 +13,11 @@ std::string userDataFolder();
 // The login name of the current user ("" when it cannot be found).
 std::string userName();
 
-// The two-letter language of the user's locale from LC_ALL, LC_MESSAGES or LANG, lower case;
-// "" when none is set or the setting names no language ("C", "POSIX").
-std::string userLanguage();
+// The languages the user asks for, most wanted first, as two-letter lower-case codes: each entry of
+// LANGUAGE (a colon-separated list of preferences, "de_AT:fr"), then the language of the first of
+// LC_ALL, LC_MESSAGES and LANG that is set ("de_AT.UTF-8" gives "de"). Settings that name no
+// language ("C", "POSIX", "C.UTF-8") add nothing; a code is listed once.
+std::vector<std::string> userLanguages();
 
 // The absolute path of the running program's file, links resolved (from /proc/self/exe); "" when the
 // system does not tell.

@@ -15,6 +15,7 @@ void Text::init() {
     lines_.clear();
     has_lines = false;
     line_height = 0.0f;
+    shrink_to_fit = false;
 }
 
 void Text::initWithRect(const KSRect& rect, const std::string& text) {
@@ -38,6 +39,9 @@ void Text::setAttributes(const XMLAttributes& a) {
     DisplayObject::setAttributes(a);
     if (const std::string* v = a.find("line_height")) {
         line_height = PlistValue(*v).floatValue();
+    }
+    if (const std::string* v = a.find("fit")) {
+        shrink_to_fit = *v == "shrink";
     }
     if (rect().size.width > 0.0f && line_height > 0.0f) {
         splitText();
@@ -133,6 +137,11 @@ float Text::lineStart(float width) const {
     }
 }
 
+float Text::fitScale(float width) const {
+    const float room = rect().size.width;
+    return shrink_to_fit && room > 0.0f && width > room ? room / width : 1.0f;
+}
+
 void Text::frame(float dt) {
     Render* r = render().get();
     Font* f = font();
@@ -155,7 +164,14 @@ void Text::frame(float dt) {
             }
         } else if (const std::string* own = text()) {
             const std::string t = KSTranslateString(*own);
-            r->translate({lineStart(f->width(t)), rect().origin.y});
+            const float width = f->width(t);
+            const float k = fitScale(width);
+            if (k < 1.0f) {
+                r->translate({lineStart(width * k), rect().origin.y + 0.5f * (1.0f - k) * f->lineHeight()});
+                r->scale({k, k});
+            } else {
+                r->translate({lineStart(width), rect().origin.y});
+            }
             f->draw(t);
         }
         r->setColor(c0);

@@ -80,6 +80,47 @@ TEST(DataFolder, UnreadableTableIsNotStoredAndLeavesTextsUntranslated) {
     EXPECT_EQ(resources.translateString("Play"), "Play!");
 }
 
+TEST(DataFolder, TranslatePluralTakesTheFormOfTheCountsCategory) {
+    TempDir dir;
+    const std::string coins = "<key>coins</key><dict>"
+                              "<key>one</key><string>%@ moneta</string>"
+                              "<key>few</key><string>%@ monety</string>"
+                              "<key>many</key><string>%@ monet</string>"
+                              "<key>other</key><string>%@ monety</string></dict>";
+    writeText(dir.file("pl.plist.xml"),
+              table(coins + "<key>plain</key><string>%@ x</string>"
+                            "<key>gap</key><dict><key>one</key><string>%@ jeden</string>"
+                            "<key>many</key><string></string>"
+                            "<key>other</key><string>%@ inne</string></dict>"));
+    writeText(dir.file("en.plist.xml"), table("<key>coins</key><dict><key>one</key><string>%@ coin</string>"
+                                              "<key>other</key><string>%@ coins</string></dict>"));
+    DataFolder resources;
+    EXPECT_EQ(resources.translatePlural("%@ coins", 3), "3 coins"); // no table: the key is the format
+    resources.loadLocale("pl", dir.file("pl.plist.xml"));
+    resources.loadLocale("en", dir.file("en.plist.xml"));
+    resources.setLocale("pl");
+    struct Case {
+        const char* key;
+        std::int64_t count;
+        const char* expected;
+    } cases[] = {
+        {"coins", 1, "1 moneta"},       {"coins", 2, "2 monety"},
+        {"coins", 5, "5 monet"},        {"coins", 22, "22 monety"},
+        {"coins", 0, "0 monet"},        {"plain", 5, "5 x"},  // one text for every count
+        {"gap", 1, "1 jeden"},          {"gap", 5, "5 inne"}, // an empty form falls back to "other"
+        {"gap", 3, "3 inne"},                                 // and so does a missing one
+        {"unknown %@", 2, "unknown 2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(resources.translatePlural(c.key, c.count), c.expected) << c.key << " " << c.count;
+    }
+    // Without a count the "other" form stands for the entry.
+    EXPECT_EQ(resources.translateString("coins"), "%@ monety");
+    resources.setLocale("en");
+    EXPECT_EQ(resources.translatePlural("coins", 1), "1 coin");
+    EXPECT_EQ(resources.translatePlural("coins", 101), "101 coins");
+}
+
 TEST(DataFolder, LoadingATableAgainReplacesIt) {
     TempDir dir;
     writeText(dir.file("a.plist.xml"), table("<key>k</key><string>one</string>"));
@@ -103,6 +144,8 @@ TEST(DataFolder, TheRunningGameHasOneReachedByTheFreeFunctions) {
     data.setLocale("de");
     EXPECT_EQ(KSDataPath("data/a.txt"), dir.file("de/data/a.txt"));
     EXPECT_EQ(KSTranslateString("Play"), "Spielen");
+    EXPECT_TRUE(data.hasLocale("de"));
+    EXPECT_FALSE(data.hasLocale("fr"));
     KSContext::reset(); // a new game starts with the plain folder and no tables
     EXPECT_EQ(KSDataPath("data/a.txt"), "data/a.txt");
     EXPECT_EQ(KSTranslateString("Play"), "Play");

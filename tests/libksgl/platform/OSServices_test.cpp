@@ -3,8 +3,10 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "core/KSFile.h"
 #include "support/TestSupport.h"
@@ -27,21 +29,43 @@ TEST(OSServices, ACrashLeavesABacktraceInTheLog) {
     EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 3);
 }
 
-TEST(OSServices, UserLanguageFromTheEnvironment) {
+TEST(OSServices, UserLanguagesFromTheEnvironment) {
+    // LANGUAGE lists preferences; of the locale settings the first one set is the one in force.
     struct Case {
+        const char* language;
         const char* lc_all;
+        const char* lc_messages;
         const char* lang;
-        const char* expected;
-    } cases[] = {{"de_DE.UTF-8", "fr_FR", "de"}, {"", "fr_FR.UTF-8", "fr"}, {nullptr, "C", ""},
-                 {nullptr, "PT_br", "pt"},       {nullptr, "ru", "ru"},     {nullptr, nullptr, ""}};
+        std::vector<std::string> expected;
+    } cases[] = {
+        {nullptr, "de_DE.UTF-8", nullptr, "fr_FR", {"de"}},
+        {nullptr, "", nullptr, "fr_FR.UTF-8", {"fr"}}, // an empty setting counts as unset
+        {nullptr, nullptr, "it_IT", "fr_FR", {"it"}},
+        {nullptr, nullptr, nullptr, "de_AT.UTF-8", {"de"}},
+        {nullptr, nullptr, nullptr, "sr@latin", {"sr"}},
+        {nullptr, "C", nullptr, "de_DE", {}}, // LC_ALL=C is in force and names no language
+        {nullptr, nullptr, nullptr, "C.UTF-8", {}},
+        {nullptr, nullptr, nullptr, "POSIX", {}},
+        {nullptr, nullptr, nullptr, "PT_br", {"pt"}},
+        {nullptr, nullptr, nullptr, nullptr, {}},
+        {"pl:ru_RU:pl_PL", nullptr, nullptr, "de_DE.UTF-8", {"pl", "ru", "de"}},
+        {"sv_SE::xyz:es", "C", nullptr, nullptr, {"sv", "es"}}, // an empty or malformed entry adds nothing
+        {"", nullptr, nullptr, "fr_CA", {"fr"}},
+    };
+    const auto put = [](const char* variable, const char* value) {
+        value ? ::setenv(variable, value, 1) : ::unsetenv(variable);
+    };
     for (const Case& c : cases) {
-        c.lc_all ? ::setenv("LC_ALL", c.lc_all, 1) : ::unsetenv("LC_ALL");
-        ::unsetenv("LC_MESSAGES");
-        c.lang ? ::setenv("LANG", c.lang, 1) : ::unsetenv("LANG");
-        EXPECT_EQ(os::userLanguage(), c.expected) << (c.lang ? c.lang : "(none)");
+        put("LANGUAGE", c.language);
+        put("LC_ALL", c.lc_all);
+        put("LC_MESSAGES", c.lc_messages);
+        put("LANG", c.lang);
+        EXPECT_EQ(os::userLanguages(), c.expected) << "LANGUAGE=" << (c.language ? c.language : "(unset)")
+                                                   << " LANG=" << (c.lang ? c.lang : "(unset)");
     }
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LANG");
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        ::unsetenv(variable);
+    }
 }
 
 TEST(OSServices, ExecutablePathNamesTheRunningTestProgram) {

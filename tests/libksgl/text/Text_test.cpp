@@ -152,6 +152,34 @@ TEST_F(TextTest, AlignmentAnchors) {
     EXPECT_EQ(pixel(402, 105), 0xFF000000u);
 }
 
+TEST_F(TextTest, ALineThatShrinksToFitIsDrawnJustSmallEnough) {
+    // "AAAA" is 36 px wide (9 per "A"); in a box of 18 it is drawn at half its size, from the box's left
+    // edge and about the middle of its 12 px line. Without fit="shrink", or when it fits, at full size.
+    auto scene = sceneFrom(R"(<scene font="fonts/test.xml">
+        <image x="0" y="0" w="1024" h="768" color="000000"/>
+        <text name="shrunk" x="100" y="100" w="18" fit="shrink" text="AAAA"/>
+        <text name="full" x="100" y="200" w="18" text="AAAA"/>
+        <text name="fits" x="100" y="300" w="100" fit="shrink" text="AAAA" align="center"/>
+      </scene>)");
+    auto* shrunk = dynamic_cast<Text*>(scene->getChildByName("shrunk"));
+    ASSERT_NE(shrunk, nullptr);
+    EXPECT_TRUE(shrunk->shrinksToFit());
+    EXPECT_FLOAT_EQ(shrunk->fitScale(36.0f), 0.5f);
+    EXPECT_FLOAT_EQ(shrunk->fitScale(18.0f), 1.0f);
+    draw(*scene);
+    // Shrunk: the first "A" at (100.5, 104), 4 × 6; the last one ends at 118; nothing past the box.
+    EXPECT_EQ(pixel(102, 106), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(116, 106), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(102, 111), 0xFF000000u) << "half the glyph's height";
+    EXPECT_EQ(pixel(121, 106), 0xFF000000u);
+    // Full size: 100 … 136, 12 high.
+    EXPECT_EQ(pixel(130, 207), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(102, 212), 0xFFFFFFFFu);
+    // Fitting: centred in its box (from 132) at full size.
+    EXPECT_EQ(pixel(134, 307), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(130, 307), 0xFF000000u);
+}
+
 TEST_F(TextTest, WrappedLinesTakeTheColourTwice) {
     auto scene = sceneFrom(R"(<scene font="fonts/test.xml">
         <image x="0" y="0" w="1024" h="768" color="000000"/>
