@@ -48,7 +48,8 @@ const std::set<std::string> MENU_OPERATIONS = {
     "switchToBuilding", "previewItem:", "hideItem:", "buyItemPopup:", "completeBuyItem", "cancelBuyItem",
     "highlightPossibleUpgrades", "kickLeft", "kickRight", "startSlideLeft", "startSlideRight", "stopSlide",
     // pages and panels
-    "showCredits", "settings_popup", "exit_popup", "exit_popup_back", "exit",
+    "showCredits", "settings_popup", "setLanguage:", "setupLanguageControl", "exit_popup", "exit_popup_back",
+    "exit",
     // scene base
     "loadMainMenu", "lightClassicGame", "puzzleMap", "upgradesScreen", "setFullscreen", "setWindow",
     "setSmallWindow", "fullscreenChanged", "muteSound", "unmuteSound",
@@ -72,7 +73,16 @@ std::map<std::string, std::string> englishTable() {
     pugi::xml_document doc = load("data/locales/en.plist.xml");
     for (pugi::xml_node key = doc.child("plist").child("dict").child("key"); key;
          key = key.next_sibling("key")) {
-        out[key.text().as_string()] = key.next_sibling("string").text().as_string();
+        // A text that shows a count has a form per plural category; "other" stands for it.
+        pugi::xml_node value = key.next_sibling();
+        if (std::string(value.name()) == "dict") {
+            for (pugi::xml_node form = value.child("key"); form; form = form.next_sibling("key")) {
+                if (std::string(form.text().as_string()) == "other") {
+                    value = form.next_sibling("string");
+                }
+            }
+        }
+        out[key.text().as_string()] = value.text().as_string();
     }
     return out;
 }

@@ -119,7 +119,16 @@ std::map<std::string, std::string> englishTable() {
     pugi::xml_document doc = load("data/locales/en.plist.xml");
     for (pugi::xml_node key = doc.child("plist").child("dict").child("key"); key;
          key = key.next_sibling("key")) {
-        out[key.text().as_string()] = key.next_sibling("string").text().as_string();
+        // A text that shows a count has a form per plural category; "other" stands for it.
+        pugi::xml_node value = key.next_sibling();
+        if (std::string(value.name()) == "dict") {
+            for (pugi::xml_node form = value.child("key"); form; form = form.next_sibling("key")) {
+                if (std::string(form.text().as_string()) == "other") {
+                    value = form.next_sibling("string");
+                }
+            }
+        }
+        out[key.text().as_string()] = value.text().as_string();
     }
     return out;
 }
