@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include "GameScene.h"
+#include "Language.h"
 #include "LevelList.h"
 #include "LogoScene.h"
 #include "MainMenuScene.h"
@@ -156,6 +157,15 @@ void BaseScene::releaseScenes() {
     mainSceneSlot().reset();
 }
 
+MainMenuScene* BaseScene::reloadScreens() {
+    KSReleaseLater(std::move(gameSceneSlot()));
+    KSReleaseLater(std::move(mainSceneSlot()));
+    gameSceneSlot() = nullptr;
+    mainSceneSlot() = nullptr;
+    loadMainMenu();
+    return mainScene();
+}
+
 void BaseScene::puzzleMap() {
     loadMainMenu();
     if (Scene* menu = Director::currentScene()) {
@@ -185,6 +195,7 @@ void BaseScene::upgradesScreen() {
 
 void BaseScene::loadCurrentUserSettings() {
     UserManager::loadUsers();
+    Language::applyForSelectedPlayer();
     PlistDictionaryRef user = UserManager::selectedUser();
     if (!user) {
         Director::resizeWindow(Director::desktopSize(), true);

@@ -42,10 +42,16 @@ public:
     static void logStartupStep(const char* step);
     // Gives up the long-lived screens at once (at shutdown, and between tests; never during a frame).
     static void releaseScenes();
+    // Makes the main menu and the game screen anew, in the language now selected: the screens in force
+    // (one of them may be running the handler that asked for this) are given up at the end of the
+    // main-loop iteration, the logo screen shows while the new ones load, and the new menu is shown on
+    // its start page and returned.
+    static MainMenuScene* reloadScreens();
 
     // ---- settings ----
     // Loads the users file and applies the selected user's window and volume settings to the director
-    // (no user: fullscreen at the desktop size, volumes 0.8). Opens the window.
+    // (no user: fullscreen at the desktop size, volumes 0.8) and the player's language (Language.h).
+    // Opens the window.
     static void loadCurrentUserSettings();
     // Stores the window mode, volumes and mute flag in the selected user's record and saves the users file.
     static void saveCurrentUserSettings();

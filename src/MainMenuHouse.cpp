@@ -223,7 +223,7 @@ void MainMenuScene::syncButtons() {
         }
         if (DisplayObject* tip = entry->tooltip()) {
             if (DisplayObject* text = tip->getChildByName("price")) {
-                text->setText(Director::translateString("price_is", KSFormat("%i", price)));
+                text->setText(Director::translatePlural("price_is", price));
                 text->setColor(affordable ? AFFORDABLE : TOO_DEAR);
             }
             if (DisplayObject* text = tip->getChildByName("name")) {

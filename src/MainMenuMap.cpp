@@ -141,5 +141,10 @@ void MainMenuScene::setupCurrentLevelAndChallenge() {
     }
     DisplayObject* container = getChildByName("challenge_button_container");
     DisplayObject* tooltip = container ? container->tooltip() : nullptr;
-    setShown(tooltip ? tooltip->getFirstChild() : nullptr, !open);
+    DisplayObject* hint = tooltip ? tooltip->getFirstChild() : nullptr;
+    setShown(hint, !open);
+    // The hint counts the levels still to win.
+    if (DisplayObject* text = hint ? hint->getChildByName("challenge_locked_text") : nullptr; text && !open) {
+        text->setText(Director::translatePlural("challenge.locked", CHALLENGE_LEVELS - last));
+    }
 }

@@ -26,6 +26,9 @@ void MainMenuScene::init() {
     registerOperation("startGame", Operation([this] { startGame(); }));
     registerOperation("showCredits", Operation([this] { showCredits(); }));
     registerOperation("settings_popup", Operation([this] { settings_popup(); }));
+    registerOperation("setLanguage:",
+                      OperationWithArg([this](const HandlerArg& arg) { setLanguage(arg.text); }));
+    registerOperation("setupLanguageControl", Operation([this] { setupLanguageControl(); }));
     registerOperation("exit_popup", Operation([this] { exit_popup(); }));
     registerOperation("exit_popup_back", Operation([this] { exit_popup_back(); }));
     registerOperation("exit", Operation([this] { exit(); }));

@@ -12,11 +12,11 @@
 //
 // Operations offered to the screen's handlers by name, besides the scene base's: "fillUserList",
 // "showAddFirstUser", "addFirstUser", "showAddUser", "addUser", "cancelAddUser", "selectUser:",
-// "deleteSelectedUser", "setLevel:", "startGame", "showCredits", "settings_popup", "exit_popup",
-// "exit_popup_back", "exit", "switchToBuilding", "showItem:", and the house's (MainMenuHouse.cpp):
-// "removeItem:", "previewItem:", "hideItem:", "setupItems", "syncButtons", "highlightPossibleUpgrades",
-// "buyItemPopup:", "completeBuyItem", "cancelBuyItem", "buyItem:", "addItem:", "kickLeft", "kickRight",
-// "startSlideLeft", "startSlideRight", "stopSlide".
+// "deleteSelectedUser", "setLevel:", "startGame", "showCredits", "settings_popup", "setLanguage:",
+// "setupLanguageControl", "exit_popup", "exit_popup_back", "exit", "switchToBuilding", "showItem:", and the
+// house's (MainMenuHouse.cpp): "removeItem:", "previewItem:", "hideItem:", "setupItems", "syncButtons",
+// "highlightPossibleUpgrades", "buyItemPopup:", "completeBuyItem", "cancelBuyItem", "buyItem:", "addItem:",
+// "kickLeft", "kickRight", "startSlideLeft", "startSlideRight", "stopSlide".
 //
 // Missing objects of the screen file are skipped; nothing here fails on data.
 
@@ -40,6 +40,8 @@ public:
     static constexpr const char* SAVE_PROBLEM_POPUP = "data/partials/main/save_problem_popup.xml";
     static constexpr const char* ACHIEVEMENTS_FILE = "data/partials/main/achivements.xml";
     static constexpr const char* PANEL_ANIMATION = "data/animations/popup.anim.xml";
+    // The settings panel's choice of language: checkboxes named "language_CODE", one per table.
+    static constexpr const char* LANGUAGE_CHOICE = "language_choice";
     // Level stops the map has room for ("lb0" … "lb59"), and the number of won levels that opens the
     // challenge.
     static constexpr std::uint32_t MAP_STOPS = 60;
@@ -89,6 +91,11 @@ public:
     void setupAchivements();
     void showCredits();
     void settings_popup();
+    // The language's box checked, the others not; all greyed when the installation fixes the language.
+    void setupLanguageControl();
+    // The selected player chooses a language (a code with a table): it is kept in the player's record
+    // and, when it changes what the screens show, the screens are made again in it, the settings open.
+    void setLanguage(const std::string& code);
     void exit_popup();
     void exit_popup_back();
     // Ends the program; the settings are saved as the main loop ends.
@@ -138,6 +145,9 @@ public:
 private:
     // Escape: true when it closed something or changed the page.
     bool goBack();
+    // After the selected player changed: when the language on the screens changed from `shown`, the
+    // screens are made again and the new menu opens on `page` (true); otherwise nothing (false).
+    bool reloadForPlayersLanguage(const std::optional<std::string>& shown, const char* page);
     // The house page's development keys (F5, F6); true when the key was one of them.
     bool houseKey(int code);
     void registerHouseOperations();

@@ -3,6 +3,7 @@
 
 #include "MainMenuScene.h"
 
+#include "Language.h"
 #include "PlayerProgress.h"
 #include "app/Director.h"
 #include "app/UserManager.h"
@@ -23,6 +24,14 @@ std::string inputText(Scene& scene, const char* name) {
 void clearInput(Scene& scene, const char* name) {
     if (DisplayObject* input = scene.getChildByName(name)) {
         input->clearText();
+    }
+}
+
+// A new player keeps the language on the screens (another player's choice is made theirs).
+void keepLanguageForNewPlayer() {
+    if (PlistDictionaryRef user = UserManager::selectedUser()) {
+        Language::keepForNewPlayer(*user);
+        UserManager::saveUsers();
     }
 }
 
@@ -67,6 +76,7 @@ void MainMenuScene::addFirstUser() {
         return;
     }
     UserManager::addUser(name);
+    keepLanguageForNewPlayer();
     fillUserList();
     clearInput(*this, "first_username_input");
     setFocus(nullptr);
@@ -95,6 +105,7 @@ void MainMenuScene::addUser() {
         showPopup(USER_EXISTS_POPUP);
     } else {
         UserManager::addUser(name);
+        keepLanguageForNewPlayer();
         fillUserList();
         clearInput(*this, "username_input");
         setupUserData();
@@ -110,10 +121,27 @@ void MainMenuScene::cancelAddUser() {
     setState("users");
 }
 
+bool MainMenuScene::reloadForPlayersLanguage(const std::optional<std::string>& shown, const char* page) {
+    // Nothing was shown in a language before (a menu made without start-up's choice): nothing to make again.
+    if (!shown || Director::currentLocaleName() == shown) {
+        return false;
+    }
+    // The player speaks another language: every screen is made again in it, and the new menu opens on
+    // the page this one was showing (a player to choose, or the first player's name to give).
+    if (MainMenuScene* menu = reloadScreens(); menu != nullptr && UserManager::selectedUser()) {
+        menu->setState(page, 0.0f);
+    }
+    return true;
+}
+
 void MainMenuScene::selectUser(const std::string& name) {
     saveCurrentUserSettings();
     UserManager::selectUser(name);
+    const std::optional<std::string> shown = Director::currentLocaleName();
     loadCurrentUserSettings();
+    if (reloadForPlayersLanguage(shown, "users")) {
+        return;
+    }
     setupWindowControl();
     setupVolumeControl();
     setupUserData();
@@ -122,14 +150,22 @@ void MainMenuScene::selectUser(const std::string& name) {
 void MainMenuScene::deleteSelectedUser() {
     UserManager::deleteSelectedUser();
     closePopup();
+    const std::optional<std::string> shown = Director::currentLocaleName();
     if (UserManager::selectedUser()) {
         fillUserList();
         setState("users");
         loadCurrentUserSettings();
+        if (reloadForPlayersLanguage(shown, "users")) {
+            return;
+        }
         setupWindowControl();
         setupVolumeControl();
         setupUserData();
     } else {
+        // Without a player the language is the installation's or the environment's again.
+        if (Language::applyForSelectedPlayer() && reloadForPlayersLanguage(shown, "add_first_user")) {
+            return;
+        }
         fillUserList();
         showAddFirstUser();
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "BaseScene.h"
+#include "Language.h"
 #include "SplashScene.h"
 #include "app/Director.h"
 #include "config.h"
@@ -47,22 +48,6 @@ void readInstallationSettings() {
     }
 }
 
-void chooseLanguage() {
-    if (auto code = KSReadFile("data/default_locale.txt")) {
-        KSLog("DLN: '%@' err: %@", *code, "");
-        Director::loadLocale(*code, KSFormat("data/locales/%@.plist.xml", *code));
-        Director::setLocale(*code);
-        return;
-    }
-    std::string code = os::userLanguage();
-    KSLog("LOCALE: %s", code);
-    std::string path = KSFormat("data/locales/%@.plist.xml", code);
-    if (!code.empty() && KSFileExists(path)) {
-        KSLog("setting locale %s", code);
-        Director::loadLocale(code, path);
-        Director::setLocale(code);
-    }
-}
 } // namespace
 
 bool startGame() {
@@ -77,9 +62,7 @@ bool startGame() {
     SEND_PLAYING_STAT = false;
     readInstallationSettings();
 
-    Director::loadLocale("en", "data/locales/en.plist.xml");
-    Director::setLocale("en");
-    chooseLanguage();
+    Language::chooseAtStartUp();
 
     Director::setAppName(Director::translateString("Quillmoor"), "Quillmoor");
     log_filename = Director::getUserPath("log.txt");

@@ -2,7 +2,8 @@
 // The real game under quillmoor-drive, driven one command at a time: the commands go to its standard
 // input ("quillmoor-drive -") and each answer is read back, so a test can choose its next move from
 // what the game says. Runs in the staged game root (or in `game_root`, a copy of it that a test may
-// change) with a per-user folder of the test's own.
+// change) with a per-user folder of the test's own. The game speaks English whatever language the machine
+// running the tests is set to, unless `environment` ("NAME=VALUE" entries) asks for another.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -35,8 +36,8 @@ public:
     // Answers that do not come within this long mean the game hangs (a safety net, not a timing).
     static constexpr int kAnswerTimeoutMs = 300000;
 
-    DriveSession(const std::string& stage_dir, const std::string& user_dir,
-                 const std::string& game_root = {}) {
+    DriveSession(const std::string& stage_dir, const std::string& user_dir, const std::string& game_root = {},
+                 const std::vector<std::string>& environment = {}) {
         const std::string folder = game_root.empty() ? stage_dir : game_root;
         int to_child[2], from_child[2];
         if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) {
@@ -57,6 +58,12 @@ public:
             }
             ::putenv(const_cast<char*>(home.c_str()));
             ::putenv(const_cast<char*>(root.c_str()));
+            for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+                ::unsetenv(variable);
+            }
+            for (const std::string& entry : environment) {
+                ::putenv(const_cast<char*>(entry.c_str()));
+            }
             char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-"), nullptr};
             ::execv(program.c_str(), argv);
             ::_exit(127);

@@ -25,6 +25,7 @@
 #include "render/GraphicsDevice.h"
 #include "scene/Scene.h"
 #include "text/Font.h"
+#include "text/Text.h"
 #include "widgets/Checkbox.h"
 #include "widgets/DragBox.h"
 #include "widgets/Progress.h"
@@ -405,6 +406,17 @@ void Driver::get(const std::string& name) {
     } else if (auto* box = dynamic_cast<DragBox*>(object)) {
         extra = ", \"displacement\": " + KSJson(box->displacement()) +
                 ", \"sliding\": " + (box->sliding() ? "true" : "false");
+    } else if (auto* label = dynamic_cast<Text*>(object)) {
+        // What the player reads: the wrapped lines (one per line), or the one line in the language shown.
+        std::string shown;
+        if (label->isWrapped()) {
+            for (const std::string& line : label->lines()) {
+                shown += (shown.empty() ? "" : "\n") + line;
+            }
+        } else if (text != nullptr) {
+            shown = Director::translateString(*text);
+        }
+        extra = ", \"shown\": " + KSJsonString(shown);
     }
     out << "{\"name\": " << KSJsonString(object->name())
         << ", \"class\": " << KSJsonString(className(*object))
@@ -447,7 +459,8 @@ void Driver::settings() {
         << static_cast<int>(window.width) << ", " << static_cast<int>(window.height)
         << "], \"sound_volume\": " << KSFormat("%f", Director::masterVolume())
         << ", \"music_volume\": " << KSFormat("%f", Director::musicVolume())
-        << ", \"muted\": " << (Director::soundMuted() ? "true" : "false") << "}" << std::endl;
+        << ", \"muted\": " << (Director::soundMuted() ? "true" : "false")
+        << ", \"language\": " << KSJsonString(Director::currentLocaleName().value_or("")) << "}" << std::endl;
 }
 
 void Driver::view(const std::string& file) {
