@@ -94,7 +94,8 @@ std::map<std::string, std::function<std::vector<std::string>()>> filledTexts() {
         return std::vector<std::string>{Director::translateString("Welcome, %@", "Maximiliane")};
     };
     out["menu.current_level"] = [] {
-        return std::vector<std::string>{Director::translateString("current_level_is", "60")};
+        return std::vector<std::string>{Director::translateString("current_level_is", "60"),
+                                        Director::translateString("all_levels_won")};
     };
     std::vector<std::int64_t> to_go;
     for (std::int64_t n = 1; n <= 30; ++n) {
