@@ -167,7 +167,7 @@ TEST(House, TheRoofWaitsForTheWallsAndTheTooltipSaysSo) {
     EXPECT_EQ(game.get("upgrade3u/b", "enabled"), "false")
         << "the roof (14) is affordable but needs the walls";
     EXPECT_EQ(game.get("upgrade3u/tooltip/requirements", "text"), quoted("First you need: Mended walls"));
-    EXPECT_EQ(game.get("upgrade3u/tooltip/price", "text"), quoted("Price: 14"));
+    EXPECT_EQ(game.get("upgrade3u/tooltip/price", "text"), quoted("Price: 14 coins"));
     EXPECT_EQ(game.get("upgrade3u/tooltip/name", "text"), quoted("A new thatched roof"));
 
     // Pointing at the entry shows its tooltip and the roof where it will go.

@@ -213,14 +213,14 @@ TEST(Menu, ChoosingAPlayerBringsTheirWindowAndSoundAndDeletingDownToNoneAsksForA
     EXPECT_EQ(game.get("welcome_text", "text"), quoted("Welcome, Ann!"));
     EXPECT_EQ(
         game.drive.ask("settings"),
-        R"({"fullscreen": true, "window": [1024, 768], "sound_volume": 0.250000, "music_volume": 0.500000, "muted": false})");
+        R"({"fullscreen": true, "window": [1024, 768], "sound_volume": 0.250000, "music_volume": 0.500000, "muted": false, "language": "en"})");
 
     game.click("players_button");
     game.choosePlayer(1);
     EXPECT_EQ(game.get("welcome_text", "text"), quoted("Welcome, Bob!"));
     EXPECT_EQ(
         game.drive.ask("settings"),
-        R"({"fullscreen": false, "window": [1024, 768], "sound_volume": 0.750000, "music_volume": 0.125000, "muted": false})");
+        R"({"fullscreen": false, "window": [1024, 768], "sound_volume": 0.750000, "music_volume": 0.125000, "muted": false, "language": "en"})");
     game.choosePlayer(0);
     EXPECT_EQ(game.settings("fullscreen"), "true");
     EXPECT_EQ(game.settings("sound_volume"), "0.250000");

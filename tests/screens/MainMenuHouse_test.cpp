@@ -180,7 +180,7 @@ TEST_F(HouseTest, ExactMoneyBuysAndLeavesNothingOneCoinShortBuysNothing) {
         EXPECT_EQ(part(menu, "upgrade1", "b")->enabled(), c.buys);
         EXPECT_EQ(part(menu, "upgrade1", "highlight")->visible(), c.buys);
         EXPECT_EQ(text(part(menu, "upgrade1", "price")), "100");
-        EXPECT_EQ(text(tip(menu, "upgrade1", "price")), "Price: 100");
+        EXPECT_EQ(text(tip(menu, "upgrade1", "price")), "Price: 100 coins");
         EXPECT_EQ(tip(menu, "upgrade1", "price")->color().rep, c.buys ? 0xFF00FF00u : 0xFFFF0000u);
         EXPECT_EQ(at(menu, "upgrade1b")->getFirstChild()->enabled(), c.buys) << "the marker in the house";
 
