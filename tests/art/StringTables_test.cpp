@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/DataFolder.h"
 #include "core/KSLog.h"
 #include "core/PluralRules.h"
 #include "text/Font.h"
@@ -260,4 +263,35 @@ TEST(StringTables, EveryLanguageIsNamedInItsOwnWordsAndCanBeChosenInTheSettings)
         }
     }
     EXPECT_EQ(boxes.size(), all.size()) << "a box for a language the game does not ship";
+}
+
+TEST(StringTables, APriceTakesTheNounOfItsCountInEveryLanguage) {
+    // The shop's tooltip, for the counts where the languages part ways: the word after the number.
+    const std::int64_t counts[] = {0, 1, 2, 5, 11, 21, 22, 25, 101};
+    struct Case {
+        const char* language;
+        std::vector<std::string> nouns; // one per count above
+    } cases[] = {
+        {"en", {"coins", "coin", "coins", "coins", "coins", "coins", "coins", "coins", "coins"}},
+        {"de", {"Münzen", "Münze", "Münzen", "Münzen", "Münzen", "Münzen", "Münzen", "Münzen", "Münzen"}},
+        {"fr", {"pièce", "pièce", "pièces", "pièces", "pièces", "pièces", "pièces", "pièces", "pièces"}},
+        {"es",
+         {"monedas", "moneda", "monedas", "monedas", "monedas", "monedas", "monedas", "monedas", "monedas"}},
+        {"it", {"monete", "moneta", "monete", "monete", "monete", "monete", "monete", "monete", "monete"}},
+        {"pl", {"monet", "moneta", "monety", "monet", "monet", "monet", "monety", "monet", "monet"}},
+        {"ru", {"монет", "монета", "монеты", "монет", "монет", "монета", "монеты", "монет", "монета"}},
+    };
+    for (const Case& c : cases) {
+        DataFolder data;
+        data.loadLocale(c.language,
+                        (stage() / "data" / "locales" / (std::string(c.language) + ".plist.xml")).string());
+        data.setLocale(c.language);
+        for (std::size_t i = 0; i < std::size(counts); ++i) {
+            const std::string text = data.translatePlural("price_is", counts[i]);
+            const std::string number = std::to_string(counts[i]);
+            EXPECT_TRUE(text.ends_with(number + " " + c.nouns[i]) ||
+                        text.ends_with(number + "\u00A0" + c.nouns[i]))
+                << c.language << " " << counts[i] << ": " << text;
+        }
+    }
 }

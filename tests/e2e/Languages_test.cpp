@@ -192,6 +192,7 @@ TEST_P(LanguageTour, EveryScreenAndPopup) {
     picture(drive, "splash_tagline");
     game.skipSplash();
     EXPECT_EQ(game.language(), quoted(language));
+    drive.send("wait 1.0"); // the name's page has come in over the start page
     picture(drive, "first_player");
     for (int i = 0; i < 20; ++i) {
         drive.send("key backspace");
@@ -246,18 +247,6 @@ TEST_P(LanguageTour, EveryScreenAndPopup) {
     drive.send("key escape");
     drive.send("wait 0.6");
 
-    // The house: its tutorial on the first visit, an upgrade's tooltip, the purchase popup.
-    game.click("house_button", 1.2f);
-    picture(drive, "house_tutorial");
-    game.click("tutorial_close", 0.8f);
-    drive.send("move @upgrade3u");
-    drive.send("wait 1.5");
-    picture(drive, "house_tooltip", false);
-    game.click("upgrade1u/b", 0.8f);
-    picture(drive, "house_purchase");
-    game.click("upgrade_cancel_button");
-    picture(drive, "house");
-
     // A level: its tutorial, the pause popup, the win.
     ASSERT_EQ(field(drive.ask("level 02"), "class"), "\"GameScene\"");
     drive.send("wait 1.0");
@@ -298,12 +287,24 @@ TEST_P(LanguageTour, EveryScreenAndPopup) {
     drive.send("wait 1.2");
     picture(drive, "win");
 
-    // The challenge: its tutorial and display.
+    // The first win leads to the house: its tutorial on the first visit, an upgrade's tooltip, the
+    // purchase popup (the level's coins buy the door).
+    game.click("win_close", 1.5f);
+    EXPECT_EQ(game.state(), "\"building\"");
+    picture(drive, "house_tutorial");
+    game.click("tutorial_close", 0.8f);
+    drive.send("move @upgrade3u");
+    drive.send("wait 1.5");
+    picture(drive, "house_tooltip", false);
+    game.click("upgrade1u/b", 0.8f);
+    EXPECT_EQ(game.state(), "\"upgrade_popup\"");
+    picture(drive, "house_purchase");
+    game.click("upgrade_cancel_button");
+    picture(drive, "house");
+
+    // The challenge's display (its tutorial comes with the first line, below).
     ASSERT_EQ(field(drive.ask("level classic"), "class"), "\"GameScene\"");
     drive.send("wait 1.0");
-    picture(drive, "tutorial_endless");
-    drive.send("click @tutorial_close");
-    drive.send("wait 0.8");
     picture(drive, "challenge");
 
     // Every other tutorial and popup on its own, as the driver shows any screen file.
