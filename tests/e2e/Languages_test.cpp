@@ -43,7 +43,7 @@ public:
         drive.send("key escape");
         drive.send("wait 0.6");
     }
-    std::string language() { return field(drive.ask("settings"), "language"); }
+    std::string language() { return field(drive.ask("language"), "language"); }
     std::string get(const std::string& name, const std::string& key) {
         return field(drive.ask("get @" + name), key);
     }

@@ -214,6 +214,10 @@ bool Driver::execute(const std::string& raw) {
         settings();
         return true;
     }
+    if (command == "language") {
+        language();
+        return true;
+    }
     if (command == "level") {
         level(rest);
         return true;
@@ -459,8 +463,11 @@ void Driver::settings() {
         << static_cast<int>(window.width) << ", " << static_cast<int>(window.height)
         << "], \"sound_volume\": " << KSFormat("%f", Director::masterVolume())
         << ", \"music_volume\": " << KSFormat("%f", Director::musicVolume())
-        << ", \"muted\": " << (Director::soundMuted() ? "true" : "false")
-        << ", \"language\": " << KSJsonString(Director::currentLocaleName().value_or("")) << "}" << std::endl;
+        << ", \"muted\": " << (Director::soundMuted() ? "true" : "false") << "}" << std::endl;
+}
+
+void Driver::language() {
+    out << "{\"language\": " << KSJsonString(Director::currentLocaleName().value_or("")) << "}" << std::endl;
 }
 
 void Driver::view(const std::string& file) {

@@ -22,6 +22,7 @@
 //   user                    the selected user's record, or null
 //   settings                {"fullscreen", "window": [W, H], "sound_volume", "music_volume", "muted"}: the
 //                           window and sound settings in force
+//   language                {"language"}: the code of the language the game speaks ("de")
 //   level NAME              starts the level of that name on the game screen, as the menu does
 //                           ("classic" is the challenge), then prints the scene line
 //   board                   the board's state line in the runner's format (see tools/sim/BoardState.h)
@@ -75,6 +76,7 @@ private:
     void describeScene();
     void user();
     void settings();
+    void language();
     void view(const std::string& file);
     void gallery();
     void level(const std::string& name);
