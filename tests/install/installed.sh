@@ -97,6 +97,27 @@ if appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml";
 else
   fail "appstreamcli validate"
 fi
+# Every language the game speaks names and describes it in the menu and the software centre too.
+languages=0
+for table in "$prefix"/share/quillmoor/data/locales/*.plist.xml; do
+  code=$(basename "$table" .plist.xml)
+  languages=$((languages + 1))
+  [ "$code" != en ] || continue
+  for key in GenericName Comment Keywords; do
+    grep -q "^$key\[$code\]=." "$prefix/share/applications/$app_id.desktop" || fail "the menu entry has no $key[$code]"
+  done
+  for element in summary p li caption; do
+    # As many as in English, in the application's own text (the release notes that follow are English).
+    english=$(sed '/<releases>/q' "$prefix/share/metainfo/$app_id.metainfo.xml" | grep -c "<$element>" || true)
+    translated=$(grep -c "<$element xml:lang=\"$code\">" "$prefix/share/metainfo/$app_id.metainfo.xml" || true)
+    [ "$english" -gt 0 ] && [ "$translated" = "$english" ] ||
+      fail "the metadata has $translated of the $english <$element> texts in $code"
+  done
+  # Listed as complete: every table has every key of the English one.
+  grep -q "<lang percentage=\"100\">$code</lang>" "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metadata does not list $code as translated"
+done
+[ "$languages" -ge 7 ] || fail "only $languages string tables installed"
 if [ "$mode" = package ]; then
   # The metadata, the menu entry and the icons together, as a software centre reads them.
   if appstreamcli validate-tree --no-net "$work/root"; then pass "appstreamcli validate-tree"; else fail "appstreamcli validate-tree"; fi
