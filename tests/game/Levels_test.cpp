@@ -1,11 +1,14 @@
-// The game's levels: the level list, the files it names and the challenge, each level won by a recorded
-// game in the runner and by the bot from most seeds. A change of the rules that makes a level
-// unwinnable, or a level file that names something that does not exist, fails here.
+// The game's levels: the level list, the files it names and the challenge; every listed level is
+// checked for plates a line can reach, won by a recorded game in the runner and by the bot from most
+// seeds. A change of the rules that makes a level unwinnable, a board on which a plate can never be
+// cleared, or a level file that names something that does not exist, fails here.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
@@ -19,7 +22,21 @@ namespace {
 
 const std::string kData = QM_DATA_DIR;
 const std::string kWins = std::string(QM_LEVEL_FIXTURES) + "/wins";
-const std::vector<std::string> kPuzzleLevels = {"02", "03", "04", "05", "06", "07", "08", "09", "10", "11"};
+
+// The levels of the list, in play order (read once, so every listed level gets its own tests).
+std::vector<std::string> listedLevels() {
+    std::vector<std::string> names;
+    if (const PlistArrayRef list = PropertyList::readArray(kData + "/levelset.xml")) {
+        for (const PlistValue& entry : *list) {
+            names.push_back(entry.stringValue());
+        }
+    }
+    return names;
+}
+const std::vector<std::string> kPuzzleLevels = listedLevels();
+
+// The first chapter teaches the game: every player who follows its idea wins it.
+constexpr std::size_t kTeachingLevels = 10;
 
 std::string levelPath(const std::string& name) {
     return kData + "/levels/" + name + ".plist.xml";
@@ -97,14 +114,15 @@ std::int32_t platesOf(const PlistDictionaryRef& level) {
 
 } // namespace
 
-TEST(Levels, TheListNamesTheTenPuzzleLevelsInOrder) {
+TEST(Levels, TheListNamesSixtyLevelsInOrder) {
     const PlistArrayRef list = PropertyList::readArray(kData + "/levelset.xml");
     ASSERT_TRUE(list) << "data/levelset.xml is a property list with an array at its root";
-    std::vector<std::string> names;
-    for (const PlistValue& entry : *list) {
-        names.push_back(entry.stringValue());
+    std::vector<std::string> expected;
+    for (int n = 2; n <= 61; ++n) {
+        expected.push_back(KSFormat("%02d", n));
     }
-    EXPECT_EQ(names, kPuzzleLevels) << "the first level is \"02\", which the game screen introduces";
+    EXPECT_EQ(kPuzzleLevels, expected) << "the first level is \"02\", which the game screen introduces; the "
+                                          "map has sixty stops";
 }
 
 TEST(Levels, EveryLevelFileNamesWhatExists) {
@@ -148,13 +166,119 @@ TEST(Levels, EveryLevelFileNamesWhatExists) {
     }
 }
 
+namespace {
+
+// The cells of a level and what lies on them at the start, as the board reads its grid strings.
+struct Layout {
+    explicit Layout(const PlistDictionaryRef& level) {
+        const PlistDictionaryRef& options = level->get("options").asDictionary();
+        map = LevelFile::gridString(options->get("map"));
+        balls = LevelFile::gridString(options->get("preplaced_balls"));
+        locks = LevelFile::gridString(options->get("locks"));
+    }
+    bool cell(int x, int y) const {
+        return x >= 0 && y >= 0 && x < kWidth && y < kHeight && LevelFile::gridChar(map, index(x, y)) != u'0';
+    }
+    int plates(int x, int y) const {
+        const char16_t m = LevelFile::gridChar(map, index(x, y));
+        return m == u'2' ? 1 : m == u'3' ? 2 : 0;
+    }
+    bool ball(int x, int y) const { return LevelFile::gridChar(balls, index(x, y)) != u'0'; }
+    // Whether some line of three cells (across, down or on a slant) passes through (x, y).
+    bool onALineOfThree(int x, int y) const {
+        static constexpr int kDirections[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+        for (const auto& d : kDirections) {
+            for (int first = -2; first <= 0; ++first) {
+                bool all = true;
+                for (int k = first; k < first + 3; ++k) {
+                    all = all && cell(x + k * d[0], y + k * d[1]);
+                }
+                if (all) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    // Cells joined by paths through cells to a cell that is free at the start: where a moved ball can go
+    // once the balls in between have been cleared.
+    std::set<int> reachable() const {
+        std::set<int> seen;
+        std::vector<int> pending;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (cell(x, y) && !ball(x, y)) {
+                    seen.insert(static_cast<int>(index(x, y)));
+                    pending.push_back(static_cast<int>(index(x, y)));
+                }
+            }
+        }
+        while (!pending.empty()) {
+            const int i = pending.back();
+            pending.pop_back();
+            static constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto& step : kSteps) {
+                const int nx = i % kWidth + step[0];
+                const int ny = i / kWidth + step[1];
+                if (cell(nx, ny) && seen.insert(static_cast<int>(index(nx, ny))).second) {
+                    pending.push_back(static_cast<int>(index(nx, ny)));
+                }
+            }
+        }
+        return seen;
+    }
+    static std::size_t index(int x, int y) { return static_cast<std::size_t>(y * kWidth + x); }
+
+    static constexpr int kWidth = 17;
+    static constexpr int kHeight = 9;
+    std::u16string map, balls, locks;
+};
+
+} // namespace
+
+TEST(Levels, EveryPlateOfEveryLevelCanBeReachedAndClearedByALine) {
+    std::map<std::u16string, std::string> boards;
+    for (const std::string& name : kPuzzleLevels) {
+        SCOPED_TRACE("level " + name);
+        const PlistDictionaryRef level = LevelFile::read(levelPath(name));
+        ASSERT_TRUE(level);
+        const Layout layout(level);
+        const std::set<int> reachable = layout.reachable();
+        int plated = 0;
+        for (int y = 0; y < Layout::kHeight; ++y) {
+            for (int x = 0; x < Layout::kWidth; ++x) {
+                if (!layout.cell(x, y) || layout.plates(x, y) == 0) {
+                    continue;
+                }
+                ++plated;
+                EXPECT_TRUE(layout.onALineOfThree(x, y))
+                    << "no line of three passes the plate at " << x << ", " << y;
+                EXPECT_TRUE(reachable.count(static_cast<int>(Layout::index(x, y))))
+                    << "no path from a free cell reaches the plate at " << x << ", " << y;
+            }
+        }
+        EXPECT_GT(plated, 0) << "a puzzle level has plates";
+        // Each level is a board of its own: cells, plates, balls and locks together.
+        const std::u16string board = layout.map + u"|" + layout.balls + u"|" + layout.locks;
+        const auto [twin, fresh] = boards.emplace(board, name);
+        EXPECT_TRUE(fresh) << "the same board as level " << twin->second;
+    }
+}
+
 class LevelWin : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(LevelWin, TheRecordedGameWinsIt) {
     const std::string name = GetParam();
-    const std::string script = readFile(kWins + "/" + name + ".moves");
+    std::string script = readFile(kWins + "/" + name + ".moves");
     ASSERT_FALSE(script.empty()) << "a recorded game for level " << name;
-    const std::vector<std::string> out = runSim("'" + levelPath(name) + "'", script);
+    // A game recorded from another seed than 0 says so on its first line: "# seed K".
+    std::string seed = "0";
+    if (script.rfind("# seed ", 0) == 0) {
+        const std::size_t end = script.find('\n');
+        seed = script.substr(7, end - 7);
+        script.erase(0, end + 1);
+    }
+    const std::vector<std::string> out = runSim("--seed " + seed + " '" + levelPath(name) + "'", script);
     const std::size_t moves = static_cast<std::size_t>(std::count(script.begin(), script.end(), '\n'));
     ASSERT_EQ(out.size(), moves + 1) << "the start line and one line a move";
     EXPECT_EQ(field(out[0], "endless"), "false");
@@ -168,12 +292,16 @@ TEST_P(LevelWin, TheRecordedGameWinsIt) {
     // data/levels/NAME.plist.xml
 }
 
-TEST_P(LevelWin, TheBotWinsItFromNineSeedsInTen) {
+TEST_P(LevelWin, TheBotWinsItOftenEnough) {
+    // The teaching levels are won from nine seeds in ten; every later level stays fair: the bot, which
+    // plays well but never plans ahead, wins at least one game in five.
     const std::string name = GetParam();
-    const std::vector<std::string> out = runSim("--bot 10 '" + levelPath(name) + "'", "");
+    const std::size_t position = static_cast<std::size_t>(
+        std::find(kPuzzleLevels.begin(), kPuzzleLevels.end(), name) - kPuzzleLevels.begin());
+    const std::vector<std::string> out = runSim("--bot 20 '" + levelPath(name) + "'", "");
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(field(out[0], "games"), "10");
-    EXPECT_GE(std::stoi(field(out[0], "wins")), 9) << out[0];
+    EXPECT_EQ(field(out[0], "games"), "20");
+    EXPECT_GE(std::stoi(field(out[0], "wins")), position < kTeachingLevels ? 18 : 4) << out[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelWin, ::testing::ValuesIn(kPuzzleLevels));
