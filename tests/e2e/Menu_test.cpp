@@ -451,7 +451,9 @@ TEST(Menu, MedalsTimesAndTheChallengeFollowEachPlayersRecord) {
     game.click("play_button");
     const std::string last_stop = "lb" + std::to_string(listed - 1);
     EXPECT_EQ(game.get(last_stop + "/level_selection", "visible"), "true");
-    EXPECT_EQ(game.get("lb" + std::to_string(listed) + "/level_selection", "visible"), "false");
+    for (std::size_t stop = 0; stop + 1 < listed; ++stop) {
+        EXPECT_EQ(game.get("lb" + std::to_string(stop) + "/level_selection", "visible"), "false") << stop;
+    }
     EXPECT_EQ(game.get("level_name", "text"), quoted(std::to_string(listed)));
     EXPECT_EQ(game.get("best_time", "text"), quoted("-:-"));
     EXPECT_EQ(game.get("all_levels_won_hint", "visible"), "true");
@@ -460,6 +462,91 @@ TEST(Menu, MedalsTimesAndTheChallengeFollowEachPlayersRecord) {
     EXPECT_EQ(field(game.scene(), "class"), quoted("GameScene"));
     EXPECT_EQ(game.get("level_name", "text"), quoted(std::to_string(listed)));
     EXPECT_EQ(game.drive.finish(), 0);
+}
+
+TEST(Menu, ALevelWithoutAGoldTimeEarnsSilverForAnyFinish) {
+    // Level 02 as a designer may leave it: no "gold_time" in its options.
+    std::string level = KSReadFile(std::string(QM_STAGE_DIR) + "/data/levels/02.plist.xml").value_or("");
+    const std::size_t at = level.find("<key>gold_time</key>");
+    ASSERT_NE(at, std::string::npos);
+    level.erase(at, level.find("</string>", at) + 9 - at);
+    ASSERT_EQ(level.find("gold_time"), std::string::npos);
+    PrivateRoot root({{"data/levels/02.plist.xml", level}}, {});
+    TempDir home;
+    writeUsers(home, {"<key>name</key><string>Ann</string><key>last_level</key><integer>1</integer>"
+                      "<key>best_times</key><dict><key>data/levels/02.plist.xml</key><integer>1</integer>"
+                      "</dict>"});
+    Game game(home, root.path());
+    game.skipSplash();
+    game.click("play_button");
+    EXPECT_EQ(game.get("lb0/default/silver", "visible"), "true") << "a one-second finish, but no gold time";
+    EXPECT_EQ(game.get("lb0/default/gold", "visible"), "false");
+    EXPECT_EQ(game.drive.finish(), 0);
+}
+
+TEST(Menu, TheThirtiethWonLevelOpensTheChallengeWhichStartsFromTheMenu) {
+    // The record that twenty-nine wins leave: "last_level" 29 and a best time for each won level; the
+    // thirtieth is won in the game itself (with the plate cheat the players' file allows, then a line).
+    const PlistArrayRef list = PropertyList::readArray(std::string(QM_STAGE_DIR) + "/data/levelset.xml");
+    ASSERT_TRUE(list);
+    ASSERT_GE(list->size(), 30u) << "the challenge opens after thirty levels";
+    std::string times = "<key>best_times</key><dict>";
+    for (std::size_t i = 0; i < 29; ++i) {
+        times += "<key>data/levels/" + (*list)[i].stringValue() + ".plist.xml</key><integer>100</integer>";
+    }
+    times += "</dict>";
+    std::string seen = "<key>tutorials</key><dict>";
+    for (const char* tutorial :
+         {"basics", "plates", "meta", "endless", "ball_8", "ball_9", "ball_a", "ball_b", "remc", "rocket"}) {
+        seen += "<key>" + std::string(tutorial) + "</key><integer>1</integer>";
+    }
+    seen += "</dict>";
+    TempDir home;
+    writeUsers(home, {"<key>name</key><string>Ann Lee</string><key>last_level</key><integer>29</integer>"
+                      "<key>cheats_enabled</key><true/>" +
+                      times + seen});
+    Game game(home);
+    game.skipSplash();
+    EXPECT_EQ(game.get("challenge_button", "enabled"), "false");
+    game.click("play_button");
+    EXPECT_EQ(game.get("lb29/level_selection", "visible"), "true");
+    EXPECT_EQ(game.get("level_name", "text"), quoted("30"));
+    game.click("start_game_button", 1.0f);
+    ASSERT_EQ(field(game.scene(), "class"), quoted("GameScene"));
+    EXPECT_EQ(game.get("level_name", "text"), quoted("30"));
+    game.key("w", 0.1f); // every plate gone: the next line wins
+    std::optional<BoardView> view;
+    std::optional<BoardView::Move> move;
+    for (int i = 0; i < 100 && !move; ++i) {
+        game.drive.send("wait 0.1");
+        view = BoardView::parse(game.drive.ask("board"));
+        move = view && view->idle ? view->bestMove() : std::nullopt;
+    }
+    ASSERT_TRUE(move) << "a line to make on level 30";
+    game.drive.send("click " + view->point(move->from));
+    game.drive.send("click " + view->point(move->to));
+    game.drive.send("wait 3");
+    ASSERT_EQ(game.popup(), quoted("data/partials/game/win.xml"));
+    game.click("win_close", 1.0f);
+    EXPECT_EQ(game.state(), quoted("building")) << "a won level leads to the house";
+    game.click("building_back_button");
+    EXPECT_EQ(game.get("current_level", "text"), quoted("Current level: 31"));
+    EXPECT_EQ(game.get("challenge_button", "enabled"), "true") << "thirty levels won";
+    EXPECT_EQ(game.get("challenge_button_container/tooltip/challenge_locked_hint", "visible"), "false");
+    game.click("challenge_button", 1.0f);
+    EXPECT_EQ(field(game.scene(), "class"), quoted("GameScene"));
+    const std::string board = game.drive.ask("board");
+    EXPECT_EQ(field(board, "endless"), "true") << "the challenge: " << board;
+    game.picture("challenge_after_thirty_levels");
+    EXPECT_EQ(game.drive.finish(), 0);
+    // The win was written to the player of the spaced name, who is still the one selected.
+    PlistDictionaryRef file = PropertyList::readDictionary(home.file("Quillmoor/users.xml"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->get("selected_user_name").stringValue(), "Ann Lee");
+    const PlistArrayRef users = file->get("users").asArray();
+    ASSERT_TRUE(users && users->size() == 1);
+    EXPECT_EQ(users->at(0).asDictionary()->get("name").stringValue(), "Ann Lee");
+    EXPECT_EQ(users->at(0).asDictionary()->get("last_level").intValue(), 30);
 }
 
 TEST(Menu, EveryStopOfTheMapIsDrawnBeforeAndAfterALevel) {
