@@ -5,9 +5,9 @@
 #include "core/KSFile.h"
 #include "core/KSLog.h"
 #include "editor/EditorCell.h"
-#include "game/LevelFile.h"
 #include "render/ImageData.h"
 #include "render/Render.h"
+#include "rules/LevelFile.h"
 #include "scene/Scene.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include "config.h"
 #include "core/KSLog.h"
 #include "editor/EditorBoard.h"
-#include "game/LevelFile.h"
 #include "game/SpriteFileCache.h"
 #include "render/ImageData.h"
 #include "render/Render.h"
+#include "rules/LevelFile.h"
 #include "scene/Image.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/KSLog.h"
 #include "editor/BotReport.h"
 #include "editor/EditorBoard.h"
-#include "game/LevelFile.h"
+#include "rules/LevelFile.h"
 
 namespace {
 

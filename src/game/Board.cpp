@@ -12,7 +12,6 @@
 #include "game/Bomb.h"
 #include "game/Freeze.h"
 #include "game/Hameleon.h"
-#include "game/LevelFile.h"
 #include "game/RemC.h"
 #include "game/Rocket.h"
 #include "game/RocketBall.h"
@@ -20,6 +19,7 @@
 #include "game/Turn.h"
 #include "render/ImageData.h"
 #include "render/Render.h"
+#include "rules/LevelFile.h"
 #include "scene/Scene.h"
 
 namespace {

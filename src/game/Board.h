@@ -27,7 +27,7 @@
 #include "game/Ball.h"
 #include "game/Cell.h"
 #include "game/FrameSet.h"
-#include "game/GridPositions.h"
+#include "rules/GridPositions.h"
 #include "scene/DisplayObject.h"
 
 class ImageData;

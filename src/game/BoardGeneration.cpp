@@ -12,7 +12,7 @@
 #include "core/KSRandom.h"
 #include "extensions/ArrayShuffling.h"
 #include "game/Board.h"
-#include "game/LevelFile.h"
+#include "rules/LevelFile.h"
 #include "scene/Scene.h"
 
 namespace {

@@ -260,7 +260,6 @@ TEST(QuillmoorSim, AWrongCommandLineGivesTheUsage) {
         {"--record", "x.moves", level},
         {"--max-moves", "5", level},
         {"--bot", "2", "--max-moves", "0", level},
-        {"--fast", level},
     };
     for (const auto& args : cases) {
         const SimRun run = runSimWith(args);

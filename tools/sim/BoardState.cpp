@@ -4,7 +4,7 @@
 #include "core/KSJson.h"
 #include "core/KSLog.h"
 #include "game/Board.h"
-#include "game/LevelFile.h"
+#include "rules/LevelFile.h"
 
 namespace {
 const char* boolText(bool value) {

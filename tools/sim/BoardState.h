@@ -8,5 +8,9 @@
 #include <string>
 
 class Board;
+class BoardRules;
 
 std::string boardStateLine(const Board& b);
+std::string boardStateLine(const BoardRules& b);
+// The state line appended to `out`.
+void appendBoardStateLine(std::string& out, const BoardRules& b);

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "config.h"
-#include "game/Board.h"
-#include "game/Cell.h"
-#include "game/RemC.h"
-#include "game/Turn.h"
+#include "rules/BallKind.h"
+#include "rules/BoardRules.h"
 
 namespace {
 
@@ -28,22 +25,23 @@ bool isActingSpecial(char16_t type) {
 // The board as the bot sees it: one entry per position, row-major.
 class Snapshot {
 public:
-    explicit Snapshot(const Board& board)
-        : width(static_cast<std::int32_t>(SIZE_X)), height(static_cast<std::int32_t>(SIZE_Y)) {
+    explicit Snapshot(const BoardRules& board) : width(board.width()), height(board.height()) {
         const std::size_t area = static_cast<std::size_t>(width * height);
-        cells.assign(area, nullptr);
-        balls.assign(area, nullptr);
+        cells.assign(area, 0);
+        locked.assign(area, 0);
+        balls.assign(area, 0);
         plates.assign(area, 0);
         for (std::int32_t y = 0; y < height; ++y) {
             for (std::int32_t x = 0; x < width; ++x) {
-                Cell* cell = board.cellAtX(x, y);
+                const BoardRules::Cell* cell = board.cellAt(x, y);
                 const std::size_t i = index(x, y);
-                cells[i] = cell;
                 if (cell != nullptr) {
-                    balls[i] = cell->ball();
-                    plates[i] = cell->plates();
-                    free_cells += cell->ball() == nullptr ? 1 : 0;
-                    grown_balls += cell->ball() != nullptr ? 1 : 0;
+                    cells[i] = 1;
+                    locked[i] = cell->locked ? 1 : 0;
+                    balls[i] = cell->ball;
+                    plates[i] = cell->plates;
+                    free_cells += cell->ball == 0 ? 1 : 0;
+                    grown_balls += cell->ball != 0 ? 1 : 0;
                 }
             }
         }
@@ -54,18 +52,19 @@ public:
         return static_cast<std::size_t>(y * width + x);
     }
     bool exists(std::int32_t x, std::int32_t y) const {
-        return x >= 0 && y >= 0 && x < width && y < height && cells[index(x, y)] != nullptr;
+        return x >= 0 && y >= 0 && x < width && y < height && cells[index(x, y)] != 0;
     }
-    // The grown ball at a position, with the cell `vacated` taken as empty (the moving ball has left it).
-    Ball* ballAt(std::size_t i, std::int32_t vacated) const {
-        return static_cast<std::int32_t>(i) == vacated ? nullptr : balls[i];
+    // The grown ball's type at a position (0 for none), with the cell `vacated` taken as empty (the
+    // moving ball has left it).
+    char16_t ballAt(std::size_t i, std::int32_t vacated) const {
+        return static_cast<std::int32_t>(i) == vacated ? 0 : balls[i];
     }
     bool freeAt(std::int32_t x, std::int32_t y, std::int32_t vacated, std::int32_t filled) const {
         if (!exists(x, y)) {
             return false;
         }
         const auto i = static_cast<std::int32_t>(index(x, y));
-        return i != filled && ballAt(static_cast<std::size_t>(i), vacated) == nullptr;
+        return i != filled && ballAt(static_cast<std::size_t>(i), vacated) == 0;
     }
 
     // Regions of free cells (4-connected, numbered from 0; kNone where not free), with `vacated`
@@ -126,8 +125,9 @@ public:
 
     std::int32_t width;
     std::int32_t height;
-    std::vector<Cell*> cells;
-    std::vector<Ball*> balls;
+    std::vector<std::uint8_t> cells;  // 1 where the level has a cell
+    std::vector<std::uint8_t> locked; // 1 where the cell is locked
+    std::vector<char16_t> balls;      // grown balls' types, 0 for none
     std::vector<std::int32_t> plates;
     std::vector<std::int32_t> region;
     std::vector<std::int32_t> region_size;
@@ -145,15 +145,16 @@ struct LineScan {
     std::int32_t gaps = 0;
 };
 
-LineScan scanLine(const Snapshot& s, const Ball& moving, const Ball& reference, std::int32_t tx,
-                  std::int32_t ty, std::int32_t dx, std::int32_t dy, std::int32_t vacated) {
+LineScan scanLine(const Snapshot& s, char16_t reference, std::int32_t tx, std::int32_t ty, std::int32_t dx,
+                  std::int32_t dy, std::int32_t vacated) {
     LineScan scan;
+    // The moving ball stands on `vacated`, which reads empty, so it never joins its own line.
     auto joins = [&](std::int32_t x, std::int32_t y) {
         if (!s.exists(x, y)) {
             return false;
         }
-        const Ball* n = s.ballAt(s.index(x, y), vacated);
-        return n != nullptr && n != &moving && n->matchWith(reference);
+        const char16_t n = s.ballAt(s.index(x, y), vacated);
+        return n != 0 && BallKind::joins(n, reference);
     };
     for (const std::int32_t side : {1, -1}) {
         std::int32_t k = 1;
@@ -179,30 +180,30 @@ LineScan scanLine(const Snapshot& s, const Ball& moving, const Ball& reference, 
 
 // The best line through (tx, ty) that `moving` would be part of there, over the four directions. A
 // chameleon joins any plain colour, so for it every neighbouring ball is tried as the line's colour.
-LineScan bestLineAt(const Snapshot& s, const Ball& moving, std::int32_t tx, std::int32_t ty,
+LineScan bestLineAt(const Snapshot& s, char16_t moving, std::int32_t tx, std::int32_t ty,
                     std::int32_t vacated, double* setup_score) {
     LineScan best;
     double setup = 0.0;
     for (const auto& d : kDirections) {
         LineScan direction_best;
-        auto consider = [&](const Ball& reference) {
-            const LineScan scan = scanLine(s, moving, reference, tx, ty, d[0], d[1], vacated);
+        auto consider = [&](char16_t reference) {
+            const LineScan scan = scanLine(s, reference, tx, ty, d[0], d[1], vacated);
             if (scan.matched > direction_best.matched ||
                 (scan.matched == direction_best.matched && scan.room > direction_best.room)) {
                 direction_best = scan;
             }
         };
         consider(moving);
-        if (moving.type() == u'8') {
+        if (moving == u'8') {
             for (const std::int32_t side : {1, -1}) {
                 const std::int32_t x = tx + side * d[0];
                 const std::int32_t y = ty + side * d[1];
                 if (!s.exists(x, y)) {
                     continue;
                 }
-                const Ball* n = s.ballAt(s.index(x, y), vacated);
-                if (n != nullptr && n != &moving && moving.matchWith(*n)) {
-                    consider(*n);
+                const char16_t n = s.ballAt(s.index(x, y), vacated);
+                if (n != 0 && BallKind::joins(moving, n)) {
+                    consider(n);
                 }
             }
         }
@@ -226,10 +227,10 @@ struct Effect {
 
     // One hit on a position: a ball removed (and its plate) or a lock opened.
     void hit(const Snapshot& s, std::size_t i, std::int32_t vacated) {
-        if (s.ballAt(i, vacated) == nullptr) {
+        if (s.ballAt(i, vacated) == 0) {
             return;
         }
-        if (s.cells[i]->locked()) {
+        if (s.locked[i] != 0) {
             worth += 1.0;
             return;
         }
@@ -239,14 +240,13 @@ struct Effect {
 };
 
 // What an acting special ball does when moved from `o` to `t` (its own removal takes a plate off `t`).
-Effect specialEffect(const Snapshot& s, const Ball& ball, std::int32_t o, std::int32_t t) {
+Effect specialEffect(const Snapshot& s, char16_t type, std::int32_t o, std::int32_t t) {
     const std::int32_t tx = t % s.width;
     const std::int32_t ty = t / s.width;
     Effect effect;
     // Leaving a plated cell opens it to lines again.
     effect.worth = (s.plates[static_cast<std::size_t>(t)] > 0 ? 1.0 : 0.0) +
                    (s.plates[static_cast<std::size_t>(o)] > 0 ? 1.0 : 0.0);
-    const char16_t type = ball.type();
     if (type == u'9') {
         for (std::int32_t x = tx - 1; x <= tx + 1; ++x) {
             for (std::int32_t y = ty - 1; y <= ty + 1; ++y) {
@@ -259,10 +259,10 @@ Effect specialEffect(const Snapshot& s, const Ball& ball, std::int32_t o, std::i
         // Two growth steps without new balls, at no cost: a move of its own counts no move.
         effect.worth += BotPlayer::kSpecialWorth;
     } else if (type >= u'c' && type <= u'g') {
-        const auto& remover = static_cast<const RemC&>(ball);
+        const BallKind::RemoverColours remover = BallKind::removerColours(type);
         for (std::size_t i = 0; i < s.balls.size(); ++i) {
-            const Ball* n = s.ballAt(i, o);
-            if (n != nullptr && (n->type() == remover.ballType() || n->type() == remover.ballType2())) {
+            const char16_t n = s.ballAt(i, o);
+            if (n != 0 && (n == remover.first || n == remover.second)) {
                 effect.hit(s, i, o);
             }
         }
@@ -297,17 +297,14 @@ BotMove toMove(const Snapshot& s, std::int32_t from, std::int32_t to) {
 
 } // namespace
 
-std::optional<BotMove> BotPlayer::choose(Board& board) {
+std::optional<BotMove> BotPlayer::choose(BoardRules& board) {
     const Snapshot s(board);
 
     Candidate line; // the best move that completes a line
-    if (const Ref<Turn> turn = board.findBestTurn();
-        turn && turn->fromCell() != nullptr && turn->toCell() != nullptr) {
-        line.value = turn->result();
-        line.from = static_cast<std::int32_t>(s.index(static_cast<std::int32_t>(turn->fromCell()->x()),
-                                                      static_cast<std::int32_t>(turn->fromCell()->y())));
-        line.to = static_cast<std::int32_t>(s.index(static_cast<std::int32_t>(turn->toCell()->x()),
-                                                    static_cast<std::int32_t>(turn->toCell()->y())));
+    if (const BoardRules::BestMove turn = board.findBestTurn(); turn.from >= 0) {
+        line.value = turn.value;
+        line.from = turn.from;
+        line.to = turn.to;
     }
     Candidate special;                 // the best acting special ball
     std::vector<Candidate> open_moves; // moves that keep the board open, in scan order
@@ -318,8 +315,8 @@ std::optional<BotMove> BotPlayer::choose(Board& board) {
     for (std::int32_t x = 0; x < s.width; ++x) {
         for (std::int32_t y = 0; y < s.height; ++y) {
             const auto o = static_cast<std::int32_t>(s.index(x, y));
-            const Ball* ball = s.balls[static_cast<std::size_t>(o)];
-            if (ball == nullptr || s.cells[static_cast<std::size_t>(o)]->locked()) {
+            const char16_t type = s.balls[static_cast<std::size_t>(o)];
+            if (type == 0 || s.locked[static_cast<std::size_t>(o)] != 0) {
                 continue;
             }
             // The regions of free cells next to the ball are where it can go.
@@ -336,11 +333,10 @@ std::optional<BotMove> BotPlayer::choose(Board& board) {
             if (!any) {
                 continue;
             }
-            const char16_t type = ball->type();
             double origin_loss = 0.0;
             if (!isActingSpecial(type) && type != u'a') {
                 double setup = 0.0;
-                bestLineAt(s, *ball, x, y, kNone, &setup);
+                bestLineAt(s, type, x, y, kNone, &setup);
                 const std::int32_t p = s.plates[static_cast<std::size_t>(o)];
                 origin_loss = setup * (1.0 + p) + 0.5 * p;
             }
@@ -358,7 +354,7 @@ std::optional<BotMove> BotPlayer::choose(Board& board) {
                 if (isActingSpecial(type)) {
                     // A special ball that would take the last grown balls is kept: its move ends no
                     // move, so the waiting new balls would never grow and nothing could move again.
-                    const Effect effect = specialEffect(s, *ball, o, t);
+                    const Effect effect = specialEffect(s, type, o, t);
                     if (effect.worth > special.value && s.grown_balls - 1 - effect.removed > 0) {
                         special = {effect.worth, o, t};
                     }
@@ -372,7 +368,7 @@ std::optional<BotMove> BotPlayer::choose(Board& board) {
                     continue;
                 }
                 double setup = 0.0;
-                const LineScan best = bestLineAt(s, *ball, tx, ty, o, &setup);
+                const LineScan best = bestLineAt(s, type, tx, ty, o, &setup);
                 if (type == u'8' && best.matched >= 2) {
                     // A chameleon completing a line: valued as the hint search values a line.
                     const double value = best.matched + 1 + best.plates + target_plates -

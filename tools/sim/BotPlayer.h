@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <optional>
 
-class Board;
+class BoardRules;
 
 struct BotMove {
     std::int32_t x1 = 0;
@@ -36,5 +36,5 @@ public:
     static constexpr double kSpecialWorth = 3.0;
 
     // The bot's move on a board that is idle; none when no ball can be moved anywhere.
-    static std::optional<BotMove> choose(Board& board);
+    static std::optional<BotMove> choose(BoardRules& board);
 };

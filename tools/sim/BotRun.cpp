@@ -4,21 +4,17 @@
 #include <cstdio>
 #include <ostream>
 
-#include "Simulator.h"
-#include "config.h"
+#include "FastRunner.h"
 #include "core/KSJson.h"
 #include "core/KSLog.h"
-#include "game/Board.h"
 
 namespace {
 
-std::int32_t platesLeft(const Board& board) {
+std::int32_t platesLeft(const BoardRules& board) {
     std::int32_t sum = 0;
-    for (std::int32_t x = 0; x < static_cast<std::int32_t>(SIZE_X); ++x) {
-        for (std::int32_t y = 0; y < static_cast<std::int32_t>(SIZE_Y); ++y) {
-            if (const Cell* cell = board.cellAtX(x, y)) {
-                sum += std::max(0, cell->plates());
-            }
+    for (std::int32_t i = 0; i < board.area(); ++i) {
+        if (board.cell(i).exists) {
+            sum += std::max(0, board.cell(i).plates);
         }
     }
     return sum;
@@ -65,15 +61,15 @@ char endLetter(BotGame::End end) {
 
 BotGame BotRun::playGame(const std::string& level_file, std::uint32_t seed, std::uint32_t max_moves) {
     std::ostream silent(nullptr);
-    Simulator simulator(silent);
-    simulator.load(level_file, seed);
-    Board& board = *simulator.board();
+    FastRunner runner(silent);
+    runner.load(level_file, seed);
+    BoardRules& board = runner.rules();
 
     BotGame game;
     game.seed = seed;
     game.endless = board.endless();
     std::uint32_t quiet_moves = 0;
-    while (board.levelEnd() == Board::LevelEnd::None) {
+    while (board.levelEnd() == BoardRules::LevelEnd::None) {
         if (game.script.size() >= max_moves || quiet_moves >= kStallMoves) {
             break;
         }
@@ -84,7 +80,7 @@ BotGame BotRun::playGame(const std::string& level_file, std::uint32_t seed, std:
         }
         const std::uint32_t score = board.score();
         const std::uint32_t turn = board.turn();
-        if (!simulator.play(move->x1, move->y1, move->x2, move->y2)) {
+        if (!runner.play(move->x1, move->y1, move->x2, move->y2)) {
             // The bot only picks moves that a person could make; a refusal would repeat for ever.
             KSLog("bot: move %i %i %i %i was refused", move->x1, move->y1, move->x2, move->y2);
             game.end = BotGame::End::Stuck;
@@ -93,9 +89,9 @@ BotGame BotRun::playGame(const std::string& level_file, std::uint32_t seed, std:
         game.script.push_back(*move);
         quiet_moves = board.score() == score && board.turn() == turn ? quiet_moves + 1 : 0;
     }
-    if (board.levelEnd() == Board::LevelEnd::Won) {
+    if (board.levelEnd() == BoardRules::LevelEnd::Won) {
         game.end = BotGame::End::Won;
-    } else if (board.levelEnd() == Board::LevelEnd::Lost) {
+    } else if (board.levelEnd() == BoardRules::LevelEnd::Lost) {
         game.end = BotGame::End::Lost;
     }
     game.moves = board.moves();

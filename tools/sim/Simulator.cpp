@@ -13,11 +13,11 @@
 #include "core/KSJson.h"
 #include "core/KSRandom.h"
 #include "game/Board.h"
-#include "game/LevelFile.h"
 #include "game/Path.h"
 #include "game/Turn.h"
 #include "render/GraphicsDevice.h"
 #include "render/Render.h"
+#include "rules/LevelFile.h"
 #include "scene/Scene.h"
 
 namespace {

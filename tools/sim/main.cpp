@@ -1,7 +1,9 @@
 // quillmoor-sim: the game's real board, headless.
 //
-//   quillmoor-sim [--seed K] LEVEL_FILE
-//       driven by text commands on standard input (see Simulator.h)
+//   quillmoor-sim [--fast] [--seed K] LEVEL_FILE
+//       driven by text commands on standard input (see Runner.h); the board on screen frame by frame,
+//       or with --fast the rules alone on the same clock (FastRunner.h): the same state lines, many
+//       times faster, and no log
 //   quillmoor-sim --bot N [--seed K] [--max-moves M] [--write-report] [--record FILE] [--progress] LEVEL_FILE
 //       plays the level N times, from seeds K … K + N − 1, with a simple strategy and prints the
 //       difficulty report as one JSON line (see BotRun.h); --write-report also writes it beside the
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "BotRun.h"
+#include "FastRunner.h"
 #include "Simulator.h"
 #include "app/Director.h"
 #include "core/KSFile.h"
@@ -41,7 +44,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quillmoor-sim [--seed K] LEVEL_FILE\n"
+    "usage: quillmoor-sim [--fast] [--seed K] LEVEL_FILE\n"
     "       quillmoor-sim --bot N [--seed K] [--max-moves M] [--write-report] [--record FILE] [--progress]\n"
     "                     LEVEL_FILE\n";
 
@@ -56,6 +59,7 @@ struct Arguments {
     std::uint32_t max_moves = kDefaultMaxMoves;
     bool write_report = false;
     bool progress = false;
+    bool fast = false;
     std::optional<std::string> record;
 };
 
@@ -97,6 +101,8 @@ std::optional<Arguments> parse(int argc, char** argv) {
         } else if (arg == "--write-report") {
             a.write_report = true;
             bot_only = true;
+        } else if (arg == "--fast") {
+            a.fast = true;
         } else if (arg == "--progress") {
             a.progress = true;
             bot_only = true;
@@ -229,6 +235,10 @@ int main(int argc, char** argv) {
     int code = 0;
     if (a.bot_games) {
         code = runBot(a);
+    } else if (a.fast) {
+        FastRunner runner(std::cout);
+        runner.start(a.level, a.seed);
+        runner.run(std::cin);
     } else {
         Simulator simulator(std::cout);
         simulator.start(a.level, a.seed);

@@ -1,4 +1,4 @@
-#include "game/LevelFile.h"
+#include "rules/LevelFile.h"
 
 #include <limits>
 #include <optional>

@@ -1,0 +1,85 @@
+#include "BoardState.h"
+
+#include <charconv>
+
+#include "core/KSJson.h"
+#include "rules/BoardRules.h"
+#include "rules/LevelFile.h"
+
+namespace {
+
+void appendNumber(std::string& out, std::int64_t value) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end);
+}
+
+// A ball type as JSON string content (the ball table's characters need no escaping; anything else is
+// written as a JSON string would hold it).
+void appendType(std::string& out, char16_t type) {
+    if (type == 0) {
+        out += '0';
+    } else if (type >= 0x20 && type < 0x7F && type != u'"' && type != u'\\') {
+        out += static_cast<char>(type);
+    } else {
+        const std::string quoted = KSJsonString(LevelFile::utf8(type));
+        out.append(quoted, 1, quoted.size() - 2);
+    }
+}
+
+} // namespace
+
+void appendBoardStateLine(std::string& out, const BoardRules& b) {
+    const std::int32_t width = b.width();
+    const std::int32_t height = b.height();
+    const auto grid = [&](const char* key, auto&& put) {
+        out += '"';
+        out += key;
+        out += "\": \"";
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < width; ++x) {
+                put(b.cell(b.index(x, y)));
+            }
+        }
+        out += '"';
+    };
+    out += '{';
+    grid("balls", [&](const BoardRules::Cell& c) { appendType(out, c.exists ? c.ball : 0); });
+    out += ", ";
+    grid("next", [&](const BoardRules::Cell& c) { appendType(out, c.exists ? c.next : 0); });
+    out += ", ";
+    grid("plates", [&](const BoardRules::Cell& c) {
+        out += !c.exists ? '-' : c.plates >= 0 && c.plates <= 9 ? static_cast<char>('0' + c.plates) : '?';
+    });
+    out += ", ";
+    grid("locks", [&](const BoardRules::Cell& c) { out += c.exists && c.locked ? '1' : '0'; });
+    const auto number = [&](const char* key, std::int64_t value) {
+        out += ", \"";
+        out += key;
+        out += "\": ";
+        appendNumber(out, value);
+    };
+    const auto flag = [&](const char* key, bool value) {
+        out += ", \"";
+        out += key;
+        out += value ? "\": true" : "\": false";
+    };
+    number("score", b.score());
+    number("cascade", b.cascade());
+    number("moves", b.moves());
+    number("turn", b.turn());
+    number("freeze", b.freezeCount());
+    number("money", b.currentMoney());
+    number("level_money", b.levelMoney());
+    flag("endless", b.endless());
+    flag("won", b.levelEnd() == BoardRules::LevelEnd::Won);
+    flag("lost", b.levelEnd() == BoardRules::LevelEnd::Lost);
+    out += '}';
+}
+
+std::string boardStateLine(const BoardRules& b) {
+    std::string line;
+    line.reserve(720);
+    appendBoardStateLine(line, b);
+    return line;
+}
