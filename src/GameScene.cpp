@@ -29,14 +29,17 @@ bool dataFileExists(const std::string& file) {
 void GameScene::init() {
     BaseScene::init();
     // The board reports a finished level through the sender (when statistics are on and the level
-    // was not won with the plate cheat; the board decides).
+    // was not won with the plate cheat; the board decides), with the player's name.
     Board::setPlayingStatHook([](const Board::PlayingStat& stat) {
-        KSMake<PlayingStatSender>()->initWithLevelName(stat.filename, stat.revision, stat.username,
-                                                       stat.playtime, stat.score, stat.win ? 1u : 0u);
+        const PlistDictionaryRef user = UserManager::selectedUser();
+        const std::string name = user ? user->get("name").stringValue() : std::string();
+        KSMake<PlayingStatSender>()->initWithLevelName(stat.filename, stat.revision, name, stat.playtime,
+                                                       stat.score, stat.win ? 1u : 0u);
     });
     level_name.clear();
     first_frame = true;
     board_ = DisplayObject::make<Board>();
+    board_->setClock(&Director::currentTime);
 
     registerOperation("pause", Operation([this] { pause(); }));
     registerOperation("continue", Operation([this] { continueGame(); }));
@@ -51,6 +54,8 @@ void GameScene::init() {
     registerOperation("removeWinPopup", Operation([this] { removeWinPopup(); }));
     registerOperation("removeLosePopup", Operation([this] { removeLosePopup(); }));
     registerOperation("startMusic", Operation([this] { startMusic(); }));
+    registerOperation("addAchivement:",
+                      OperationWithArg([this](const HandlerArg& arg) { addAchievement(arg.text); }));
     registerOperation("coinsFromCell:", OperationWithArg([this](const HandlerArg& arg) {
                           const auto* cell = dynamic_cast<const DisplayObject*>(arg.object.get());
                           const std::int64_t amount = PlistValue(arg.text).intValue();
@@ -74,6 +79,8 @@ void GameScene::initWithLevel(const std::string& name) {
     const std::string path = LevelList::levelPath(name);
     KSLog("LPATH: %@", path);
     board_ = KSMake<Board>();
+    board_->setClock(&Director::currentTime);
+    board_->setStartingMoney(PlayerProgress::tokens());
     board_->initWithRect(KSZeroRect, path);
     putBoardIntoContainer();
     setupLevelScreen();
@@ -85,6 +92,7 @@ void GameScene::setLevel(const std::string& name) {
     const std::string path = LevelList::levelPath(name);
     KSLog("LPATH: %@", path);
     board_->setFilename(path);
+    board_->setStartingMoney(PlayerProgress::tokens());
     board_->reset();
     setupLevelScreen();
 }
@@ -305,6 +313,7 @@ void GameScene::continueGame() {
 }
 
 void GameScene::restart() {
+    board_->setStartingMoney(PlayerProgress::tokens());
     board_->reset();
     if (levelReadable()) {
         board_->setPause(false);
@@ -331,6 +340,8 @@ void GameScene::edit() {
 }
 
 void GameScene::win() {
+    // The level's best time and the money it ended with, the time bonus included.
+    PlayerProgress::recordWin(board_->filename(), board_->playTime(), board_->currentMoney());
     Director::fadeOutMusicFor(2.0f);
     setState("win");
     showPopup(WIN_POPUP);
@@ -349,8 +360,16 @@ void GameScene::lose() {
 }
 
 void GameScene::loseEndless() {
+    PlayerProgress::raiseBestEndlessScore(board_->score());
     Director::fadeOutMusicFor(2.0f);
     showPopup(LOSE_ENDLESS_POPUP);
+}
+
+void GameScene::addAchievement(const std::string& name) {
+    // The board offers an achievement each time it is earned; it counts, and shows, once a player.
+    if (PlayerProgress::addAchievement(name)) {
+        board_->startEffectOnParent(KSFormat("data/effects/achivements/%@.xml", name));
+    }
 }
 
 bool GameScene::showPopup(const std::string& file) {

@@ -67,9 +67,13 @@ public:
     void restart();
     void exit();
     void edit();
+    // The board's level end: the win keeps the level's best time, the money and the unlocked level in
+    // the player's record; the loss of the challenge keeps a better score.
     void win();
     void lose();
     void loseEndless();
+    // An achievement the board reports ("addAchivement:"): kept once a player, with its effect.
+    void addAchievement(const std::string& name);
     // Pauses the board, then shows the popup; nothing happens (and the board runs on) for a missing file.
     bool showPopup(const std::string& file) override;
     // The board runs again unless another popup follows from the queue.

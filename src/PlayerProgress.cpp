@@ -1,6 +1,7 @@
 #include "PlayerProgress.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "app/UserManager.h"
@@ -82,6 +83,55 @@ std::uint32_t bestTime(const std::string& level_path) {
 bool cheatsEnabled() {
     PlistDictionaryRef user = UserManager::selectedUser();
     return user && user->get("cheats_enabled").boolValue();
+}
+
+std::uint32_t tokens() {
+    return countOf("tokens");
+}
+
+void recordWin(const std::string& level_path, float play_time, std::uint32_t money) {
+    PlistDictionaryRef user = UserManager::selectedUser();
+    if (!user) {
+        return;
+    }
+    PlistValue times = user->get("best_times").asDictionary() ? user->get("best_times").deepCopy()
+                                                              : PlistValue::makeDictionary();
+    const PlistDictionaryRef& best_times = times.asDictionary();
+    const PlistValue* entry = best_times->find(level_path);
+    if (entry == nullptr || entry->intValue() == 0 || static_cast<double>(entry->intValue()) > play_time) {
+        best_times->set(level_path, PlistValue(static_cast<long long>(std::trunc(play_time))));
+    }
+    user->set("best_times", times);
+    user->set("tokens", PlistValue(money));
+    UserManager::saveUsers();
+}
+
+bool raiseBestEndlessScore(std::uint32_t score) {
+    PlistDictionaryRef user = UserManager::selectedUser();
+    if (!user || user->get("best_endless_score").intValue() >= static_cast<std::int64_t>(score)) {
+        return false;
+    }
+    user->set("best_endless_score", PlistValue(score));
+    UserManager::saveUsers();
+    return true;
+}
+
+bool addAchievement(const std::string& name) {
+    PlistDictionaryRef user = UserManager::selectedUser();
+    if (!user) {
+        return false; // no player, no record to keep it in
+    }
+    PlistDictionaryRef achievements = user->get("achivements").asDictionary();
+    if (achievements && achievements->contains(name)) {
+        return false;
+    }
+    if (!achievements) {
+        achievements = std::make_shared<PlistDictionary>();
+        user->set("achivements", PlistValue(achievements));
+    }
+    achievements->set(name, PlistValue(1));
+    UserManager::saveUsers();
+    return true;
 }
 
 } // namespace PlayerProgress

@@ -1,11 +1,12 @@
 #pragma once
 // The player's progress in the selected user's record: which tutorials were shown, how far the level
-// list is unlocked, the best challenge score and whether cheats are allowed. Readers find the default
-// when the key is absent, holds a value of another kind or no user is selected; every write saves the
-// users file at once and is skipped without a selected user.
+// list is unlocked, the money, the best times and the best challenge score, the achievements, and
+// whether cheats are allowed. Readers find the default when the key is absent, holds a value of another
+// kind or no user is selected; every write saves the users file at once and is skipped without a
+// selected user.
 //
-// The board keeps its own keys of the record ("best_times", "tokens", "best_endless_score" at the end
-// of a level, "achivements"); the settings keys belong to the scene base.
+// The game screen writes what the end of a level and the board's achievements mean for the player;
+// the board itself knows no player. The settings keys belong to the scene base.
 
 #include <cstdint>
 #include <string>
@@ -30,5 +31,16 @@ std::uint32_t bestEndlessScore();
 std::uint32_t bestTime(const std::string& level_path);
 // "cheats_enabled": set only by editing the users file.
 bool cheatsEnabled();
+
+// "tokens": the player's money.
+std::uint32_t tokens();
+// A won level: the "best_times" entry of the level path becomes the play time's whole seconds when
+// there was none, it was 0 or it was longer; "tokens" becomes the money the level ended with.
+void recordWin(const std::string& level_path, float play_time, std::uint32_t money);
+// "best_endless_score" becomes the score when that is higher; true when it did.
+bool raiseBestEndlessScore(std::uint32_t score);
+// "achivements": adds the achievement (a dictionary of names; a new one when absent); true when the
+// player did not have it yet.
+bool addAchievement(const std::string& name);
 
 } // namespace PlayerProgress

@@ -6,5 +6,4 @@
 class Badball : public Ball {
 public:
     void initDefault() { initWithType(u'a'); }
-    bool matchWith(const Ball& other) const override;
 };

@@ -1,11 +1,12 @@
 #include "game/Ball.h"
 
-#include "app/Director.h"
 #include "config.h"
 #include "core/KSLog.h"
 #include "game/Board.h"
 #include "game/Cell.h"
 #include "game/SpriteFileCache.h"
+#include "platform/ButtonName.h"
+#include "rules/BallKind.h"
 #include "scene/Animation.h"
 
 void Ball::initWithType(char16_t type) {
@@ -17,16 +18,25 @@ void Ball::initWithType(char16_t type) {
 }
 
 bool Ball::matchWith(const Ball& other) const {
-    return type_ == other.type_;
+    return BallKind::joins(type_, other.type_);
 }
 
-void Ball::fire() {}
+void Ball::fire() {
+    Board* b = board();
+    Cell* c = cell();
+    if (b != nullptr && c != nullptr) {
+        b->rules().fire(
+            b->rules().index(static_cast<std::int32_t>(c->x()), static_cast<std::int32_t>(c->y())));
+    }
+}
 
 void Ball::onMoveEnd() {
-    setState("default");
-    KSLog("Ball onMoveEnd called");
+    // A ball that ends a move stands still; a special ball acts at once.
+    if (!BallKind::actsOnLanding(type_)) {
+        setState("default");
+    }
     if (Board* b = board()) {
-        b->onMoveEnd();
+        b->land(*this);
     }
 }
 
@@ -56,7 +66,7 @@ void Ball::beforeStateSwitchToDefault() {
     next_ = false;
     setEnabled(true);
     if (Board* b = board()) {
-        b->delayedRemoveLines();
+        b->ballGrown(cell());
     }
 }
 

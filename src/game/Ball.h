@@ -2,8 +2,9 @@
 // A ball on the board: a sprite of its type's sprite file ("data/gfx/balls/%c.sprite.xml"). A ball is
 // made new (`next` true, state "new", disabled), starts growing when its cell lets it ("grow"), and
 // becomes its cell's grown ball when the growing animation has played once. A grown ball can be
-// selected with the left button and sent along a path (see Cell). Special balls derive from it and
-// override `matchWith`, `fire` and `onMoveEnd`.
+// selected with the left button and sent along a path (see Cell). What a ball does (which lines it
+// joins, what it does when moved or hit) is the board's rules' (rules/BallKind.h); the special balls'
+// classes give their kinds their own sprites and defaults.
 
 #include <string>
 
@@ -21,15 +22,14 @@ public:
     // True while the ball is new or growing.
     bool next() const { return next_; }
 
-    // Whether `other` (the ball a line is tested for) joins a line through this ball. The answer
-    // depends on the other ball's type alone (the hint search relies on it).
-    virtual bool matchWith(const Ball& other) const;
-    // Hit by an explosion or a rocket.
-    virtual void fire();
-    // The player's move of this ball has ended in its new cell.
-    virtual void onMoveEnd();
+    // Whether `other` (the ball a line is tested for) joins a line through this ball (`BallKind::joins`).
+    bool matchWith(const Ball& other) const;
+    // Hit by an explosion or a rocket: the board's rules fire the ball's cell.
+    void fire();
+    // The player's move of this ball has ended in its new cell: the board's rules resolve it.
+    void onMoveEnd();
     // Starts the growing animation of a new ball.
-    virtual void grow();
+    void grow();
 
     void buttonDown(int code, KSPoint point) override;
     void beforeStateSwitchToDefault() override;

@@ -1,10 +1,9 @@
-// The board model: construction, the level file and the restart, ball creation, selection and the
-// highlight layer. The rules live in the other Board*.cpp files, one per area of play.
+// The board on screen: construction, the level file and the restart, the cells the rules build, ball
+// creation and placement, selection and the highlight layer. The other Board*.cpp files show the other
+// areas of play.
 
 #include "game/Board.h"
 
-#include "app/Director.h"
-#include "app/UserManager.h"
 #include "config.h"
 #include "core/KSContext.h"
 #include "core/KSLog.h"
@@ -13,13 +12,13 @@
 #include "game/Freeze.h"
 #include "game/Hameleon.h"
 #include "game/RemC.h"
-#include "game/Rocket.h"
 #include "game/RocketBall.h"
 #include "game/SpriteFileCache.h"
-#include "game/Turn.h"
 #include "render/ImageData.h"
 #include "render/Render.h"
+#include "rules/BallKind.h"
 #include "rules/LevelFile.h"
+#include "scene/LoadingProgress.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -39,10 +38,13 @@ void Board::setPlayingStatHook(PlayingStatHook hook) {
     statHook() = std::move(hook);
 }
 
-Board::Board() = default;
+Board::Board() {
+    rules_.setListener(this);
+}
 
 Board::~Board() {
     KSLog("Board dealloc");
+    rules_.setListener(nullptr);
     if (cells) {
         for (const auto [x, y] : GridPositions(cells->width(), cells->height())) {
             if (const Ref<Cell>& cell = cells->objectAtX(x, y)) {
@@ -50,7 +52,6 @@ Board::~Board() {
             }
         }
     }
-    balls_cache.clear();
     cells = nullptr;
     highlights = nullptr;
     framemap = nullptr;
@@ -67,12 +68,7 @@ void Board::init() {
     cells = nullptr;
     selected_ = nullptr;
     filename_.clear();
-    level_data = nullptr;
-    delays = nullptr;
-    probs = nullptr;
-    delayed_remove_lines = false;
-    freeze_ = 0;
-    balls_cache.clear();
+    rules_.setLevel(nullptr);
     if (Render* r = render().get()) {
         static const char* const board_files[] = {
             "data/gfx/board/board_01.png", "data/gfx/board/board_02.png", "data/gfx/board/board_03.png"};
@@ -97,10 +93,6 @@ void Board::init() {
             frame_images[i] = r->loadImage(std::string("data/gfx/board/frame/") + tile_files[i]);
         }
     }
-    rockets_.clear();
-    rockets_counter = 0.0f;
-    endless_ = false;
-    play_time = 0.0f;
     setStateStop(true);
     hint_ball.reset();
 }
@@ -113,30 +105,18 @@ void Board::initWithRect(const KSRect&, const std::string& filename) {
 
 void Board::setFilename(const std::string& filename) {
     KSLog("loading level from %@", filename);
-    level_data = LevelFile::read(filename);
+    rules_.setLevel(LevelFile::read(filename));
     filename_ = filename;
-}
-
-const PlistDictionary& Board::options() const {
-    static const PlistDictionary none;
-    if (!level_data) {
-        return none;
-    }
-    const PlistDictionaryRef& dictionary = level_data->get("options").asDictionary();
-    return dictionary ? *dictionary : none;
-}
-
-std::int32_t Board::intOption(const char* key) const {
-    return LevelFile::intValue(options().get(key));
 }
 
 void Board::reset() {
     resetPlayState();
     replaceGrids();
-    placeLevelCells();
+    // The rules build the cells (`cellMade`, `ballPlaced`, `cellLocked`), start the first balls growing
+    // and bring the initial ones.
+    rules_.reset(starting_money);
     placeFrameTiles();
-    growFirstBalls();
-    startCounters();
+    showCounters();
 }
 
 GridPositions Board::positions() {
@@ -144,23 +124,12 @@ GridPositions Board::positions() {
 }
 
 void Board::resetPlayState() {
-    cheat_ = false;
-    pause_ = false;
-    moves_ = 0;
     hint_ball.reset();
     HINT_TIME = 10.0f;
     highlighted_ = false;
     KSReleaseLater(std::move(selected_));
     selected_ = nullptr;
     travelling.reset();
-    move_settling = false;
-    level_end = LevelEnd::None;
-    // A restarted level starts fresh: no pending growth steps to skip, no rockets from the previous
-    // board, no line check left over.
-    freeze_ = 0;
-    rockets_.clear();
-    rockets_counter = 0.0f;
-    delayed_remove_lines = false;
 }
 
 void Board::replaceGrids() {
@@ -180,48 +149,34 @@ void Board::replaceGrids() {
     framemap = KSBoard<FrameSet>::initWithWidth(SIZE_X + 2, SIZE_Y + 2);
 }
 
-void Board::placeLevelCells() {
-    const PlistDictionary& opts = options();
-    const std::u16string map = LevelFile::gridString(opts.get("map"));
-    const std::u16string locks = LevelFile::gridString(opts.get("locks"));
-    const std::u16string balls = LevelFile::gridString(opts.get("preplaced_balls"));
-    probs = level_data ? level_data->get("probs").asDictionary() : nullptr;
-    delays = level_data ? level_data->get("delays").asDictionary() : nullptr;
-
-    endless_ = true;
-    for (const auto [x, y] : positions()) {
-        const auto column = static_cast<std::uint32_t>(x);
-        const auto row = static_cast<std::uint32_t>(y);
-        const std::size_t i = static_cast<std::size_t>(row) * SIZE_X + column;
-        const char16_t m = LevelFile::gridChar(map, i);
-        const char16_t b = LevelFile::gridChar(balls, i);
-        const char16_t l = LevelFile::gridChar(locks, i);
-        if (m == u'0') {
-            continue;
-        }
-        auto cell = KSMake<Cell>();
-        cell->initWithX(column, row, this, static_cast<std::int32_t>(m) - static_cast<std::int32_t>(u'1'));
-        if (m != u'1') {
-            endless_ = false;
-        }
-        cells->setObject(cell, x, y);
-        addChild(cell);
-        if (b != u'0') {
-            if (Ref<Ball> ball = createBallWithType(b)) {
-                placeBall(ball, column, row);
-                showTutorialForBallType(b);
-            }
-        }
-        auto layer = DisplayObject::makeWithRect(cell->rect());
-        highlights->setObject(layer, x, y);
-        layer->setEnabled(false);
-        layer->setVisible(false);
-        addChild(layer);
-        if (l != u'0') {
-            cell->setLocked(true);
-        }
+void Board::cellMade(std::int32_t x, std::int32_t y, std::int32_t plates) {
+    if (!cells || !highlights) {
+        return;
     }
-    KSLog("loading done");
+    auto cell = KSMake<Cell>();
+    cell->initWithX(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), this, plates);
+    cells->setObject(cell, x, y);
+    addChild(cell);
+    // The cell's highlight layer comes right after it.
+    auto layer = DisplayObject::makeWithRect(cell->rect());
+    highlights->setObject(layer, x, y);
+    layer->setEnabled(false);
+    layer->setVisible(false);
+    addChild(layer);
+}
+
+void Board::cellLocked(std::int32_t x, std::int32_t y) {
+    if (Cell* cell = cellAtX(x, y)) {
+        cell->setLocked(true);
+    }
+}
+
+void Board::ballPlaced(std::int32_t x, std::int32_t y, char16_t type) {
+    Cell* cell = cellAtX(x, y);
+    Ref<Ball> ball = createBallWithType(type);
+    if (cell != nullptr && ball) {
+        cell->setBall(ball);
+    }
 }
 
 void Board::placeFrameTiles() {
@@ -240,37 +195,12 @@ void Board::placeFrameTiles() {
     KSLog("building frame set done");
 }
 
-void Board::growFirstBalls() {
-    turn_ = 0;
-    grow();
-    const std::int32_t initial = intOption("initial_balls");
-    if (initial > 0) {
-        generateBalls(static_cast<std::uint32_t>(initial));
-    }
-    grow();
-    KSLog("growing generating done");
-}
-
-void Board::startCounters() {
-    score_ = 0;
-    play_time = 0.0f;
-    gold_time = LevelFile::floatValue(options().get("gold_time"));
-    cascade_ = 0;
-    explosions = 0;
-    level_money = 0;
-    current_money = 0;
-    if (PlistDictionaryRef user = UserManager::selectedUser()) {
-        const std::int64_t tokens = user->get("tokens").intValue();
-        current_money = tokens < 0              ? 0u
-                        : tokens > 0xFFFFFFFFll ? 0xFFFFFFFFu
-                                                : static_cast<std::uint32_t>(tokens);
-    }
-
-    setSceneNumber("money", current_money);
+void Board::showCounters() {
+    const float gold_time = rules_.goldTime();
+    const float play_time = rules_.playTime();
+    setSceneNumber("money", rules_.currentMoney());
     setSceneValue("gold_time_progress", gold_time > play_time ? (gold_time - play_time) / gold_time : 0.0f);
     setSceneTime("gold_time_value", gold_time);
-
-    time_from_last_turn = 0.0f;
 }
 
 namespace {
@@ -302,11 +232,9 @@ Ref<Ball> Board::createBallWithType(char16_t type) {
     case u'e':
     case u'f':
     case u'g': {
-        static const char16_t colours[5][2] = {
-            {u'1', u'1'}, {u'2', u'7'}, {u'3', u'6'}, {u'4', u'4'}, {u'5', u'5'}};
-        const auto* pair = colours[type - u'c'];
+        const BallKind::RemoverColours colours = BallKind::removerColours(type);
         auto ball = KSMake<RemC>();
-        ball->initWithType(type, pair[0], pair[1]);
+        ball->initWithType(type, colours.first, colours.second);
         return ball;
     }
     case u'h':
@@ -323,9 +251,12 @@ Ref<Ball> Board::createBallWithType(char16_t type) {
 }
 
 void Board::placeBall(const Ref<Ball>& ball, std::uint32_t x, std::uint32_t y) {
-    if (Cell* cell = cellAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) {
-        cell->setBall(ball);
+    Cell* cell = cellAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+    if (cell == nullptr || !ball) {
+        return;
     }
+    cell->setBall(ball);
+    rules_.placeBall(ball->type(), static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), !ball->next());
 }
 
 Cell* Board::selectedCell() const {
@@ -336,13 +267,10 @@ Cell* Board::selectedCell() const {
     return cell != nullptr && cell->ball() == selected_.get() && cell->board() == this ? cell : nullptr;
 }
 
-void Board::addMoney(std::uint32_t amount) {
-    current_money += amount;
-    level_money += amount;
-}
-
-void Board::freeze() {
-    freeze_ += 2;
+std::int32_t Board::indexOf(const Cell* cell) const {
+    return cell != nullptr && cell->board() == this
+               ? rules_.index(static_cast<std::int32_t>(cell->x()), static_cast<std::int32_t>(cell->y()))
+               : -1;
 }
 
 void Board::setSelected(const Ref<Ball>& ball) {
@@ -411,7 +339,7 @@ bool Board::ballInFlight() const {
 }
 
 bool Board::idle() const {
-    if (delayed_remove_lines || !rockets_.empty() || ballInFlight()) {
+    if (!rules_.idle() || ballInFlight()) {
         return false;
     }
     for (const auto [x, y] : positions()) {
@@ -428,26 +356,6 @@ bool Board::idle() const {
         }
     }
     return true;
-}
-
-bool Board::movePossible() const {
-    static constexpr std::int32_t kSteps[4][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
-    for (const auto [x, y] : positions()) {
-        const Cell* cell = cellAtX(x, y);
-        if (cell == nullptr || cell->ball() == nullptr || cell->locked()) {
-            continue;
-        }
-        for (const auto& step : kSteps) {
-            // A waiting ball does not block a path; a growing one blocks the cell as a target.
-            const Cell* next =
-                cellAtX(static_cast<std::int32_t>(x) + step[0], static_cast<std::int32_t>(y) + step[1]);
-            if (next != nullptr && next->ball() == nullptr &&
-                (next->nextBall() == nullptr || next->nextBall()->stateName() != "grow")) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 // ---- the screen, by name ----
@@ -481,6 +389,16 @@ void Board::setSceneValue(const char* name, float value) {
     }
 }
 
+void Board::callSceneOperation(const char* name, const std::string& text) {
+    if (Scene* s = scene()) {
+        if (text.empty()) {
+            s->callOperation(name);
+        } else {
+            s->callOperation(name, HandlerArg{text, nullptr});
+        }
+    }
+}
+
 void Board::startEffectOnParent(const std::string& file) {
     if (DisplayObject* p = parent()) {
         p->startEffect(file, center());
@@ -493,15 +411,12 @@ void Board::sendPlayingStat(bool win) {
     }
     PlayingStat stat;
     stat.filename = filename_;
-    if (level_data) {
-        const std::int64_t revision = level_data->get("revision").intValue();
+    if (const PlistDictionaryRef& level = rules_.levelData()) {
+        const std::int64_t revision = level->get("revision").intValue();
         stat.revision = revision < 0 ? 0u : static_cast<std::uint32_t>(revision);
     }
-    if (PlistDictionaryRef user = UserManager::selectedUser()) {
-        stat.username = user->get("name").stringValue();
-    }
-    stat.playtime = play_time;
-    stat.score = score_;
+    stat.playtime = rules_.playTime();
+    stat.score = rules_.score();
     stat.win = win;
     statHook()(stat);
 }

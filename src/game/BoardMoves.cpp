@@ -1,62 +1,63 @@
-// Move resolution: the end of a move, the line test, the removal of balls with points, plates and
-// money, the cascade count, achievements.
+// Moves on screen: sending the selected ball on its journey and its landing, the line test with cells,
+// and what a move's resolution looks like: removals with their effects, plates and money, the cascade's
+// effects and achievements.
 
 #include <array>
 
-#include "app/UserManager.h"
 #include "config.h"
 #include "core/KSLog.h"
+#include "game/BallMoveAction.h"
 #include "game/Board.h"
+#include "scene/Action.h"
 #include "scene/Scene.h"
 
 namespace {
-constexpr std::int32_t kDirections[4][2] = {
-    {0, 1}, {1, 1}, {1, 0}, {1, -1}}; // vertical, diagonal, horizontal, anti-diagonal
-constexpr std::size_t kLineRoom = 64; // longer than any line on a 17 × 9 board
+constexpr float kStepSeconds = 0.03f; // travel time of a ball from one cell to the next
 } // namespace
 
-void Board::onMoveEnd() {
-    time_from_last_turn = 0.0f;
-    KSLog("Board onMoveEnd called");
-    moves_ += 1;
-    startEffectOnParent("data/effects/move_end.xml");
-    if (!removeLines()) {
-        grow();
-        generateNewBalls(false);
-    } else if (fillRate() < resultativeGenerationFillRateLimit()) {
-        grow();
-        generateNewBalls(true);
+bool Board::sendSelected(Cell* to) {
+    Cell* from = selectedCell();
+    // One ball travels at a time: a second ball sent meanwhile could land on the same cell, or on a
+    // cell whose new ball finished growing during the journey, and replace the ball standing there.
+    if (from == nullptr || to == nullptr || ballInFlight() || indexOf(to) < 0) {
+        return false;
     }
-    if (moves_ == 3 && !pause_) {
-        if (Scene* s = scene()) {
-            s->callOperation("showTutorial:", HandlerArg{endless_ ? "endless" : "plates", nullptr});
-        }
+    Ref<Ball> ball = from->ballRef();
+    if (!rules_.send(static_cast<std::int32_t>(from->x()), static_cast<std::int32_t>(from->y()),
+                     static_cast<std::int32_t>(to->x()), static_cast<std::int32_t>(to->y()), steps)) {
+        return false;
     }
+    clearHighlights();
+    const KSPoint start = from->position();
+    addChild(ball); // leaves its cell and travels above all cells
+    ball->moveTo(start);
+    for (const std::int32_t step : steps) {
+        const Cell* cell = cellAtX(rules_.xOf(step), rules_.yOf(step));
+        ball->addAction(MoveToAction::initWithDestination(cell->position(), kStepSeconds));
+    }
+    ball->addAction(BallMoveAction::initWithDestinationCell(to->self<Cell>()));
+    ball->setState("moving");
+    setSelected(nullptr);
+    ball->setEnabled(false);
+    travelling = ball;
+    return true;
 }
 
-std::size_t Board::collectLine(Cell* cell, std::int32_t dx, std::int32_t dy, const Ball* ball,
-                               Cell** out) const {
-    if (cell == nullptr || ball == nullptr) {
-        return 0;
+void Board::land(Ball& ball) {
+    Cell* cell = ball.cell();
+    if (cell == nullptr || !rules_.ballInFlight() || rules_.flightTarget() != indexOf(cell)) {
+        return;
     }
-    std::size_t n = 0;
-    out[n++] = cell;
-    const auto cx = static_cast<std::int32_t>(cell->x());
-    const auto cy = static_cast<std::int32_t>(cell->y());
-    for (const std::int32_t sign : {1, -1}) {
-        for (std::int32_t k = 1; n < kLineRoom; ++k) {
-            Cell* p = cellAtX(cx + sign * k * dx, cy + sign * k * dy);
-            if (p == nullptr) {
-                break; // outside the board, or no cell there
-            }
-            const Ball* other = p->ball();
-            if (other == nullptr || other == ball || !other->matchWith(*ball)) {
-                break;
-            }
-            out[n++] = p;
-        }
+    rules_.land();
+}
+
+void Board::ballGrown(Cell* cell) {
+    const std::int32_t i = indexOf(cell);
+    if (i >= 0) {
+        rules_.finishGrowing(i);
+    } else {
+        rules_.delayedRemoveLines();
     }
-    return n >= 3 ? n : 0;
 }
 
 std::vector<Cell*> Board::testLine(Cell* cell, std::int32_t dx, std::int32_t dy) const {
@@ -64,112 +65,69 @@ std::vector<Cell*> Board::testLine(Cell* cell, std::int32_t dx, std::int32_t dy)
 }
 
 std::vector<Cell*> Board::testLine(Cell* cell, std::int32_t dx, std::int32_t dy, const Ball* ball) const {
-    std::array<Cell*, kLineRoom> line{};
-    const std::size_t n = collectLine(cell, dx, dy, ball, line.data());
-    return std::vector<Cell*>(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(n));
-}
-
-bool Board::removeLines() {
-    std::vector<Cell*> found;
-    std::array<Cell*, kLineRoom> line{};
-    for (const auto [x, y] : positions()) {
-        Cell* cell = cellAtX(x, y);
-        if (cell == nullptr || cell->ball() == nullptr || cell->ball()->next()) {
-            continue;
-        }
-        for (const auto& d : kDirections) {
-            const std::size_t n = collectLine(cell, d[0], d[1], cell->ball(), line.data());
-            found.insert(found.end(), line.begin(), line.begin() + static_cast<std::ptrdiff_t>(n));
-        }
+    const std::int32_t i = indexOf(cell);
+    if (i < 0 || ball == nullptr) {
+        return {};
     }
-
-    // Each cell once, in the order first found.
-    const std::size_t area = static_cast<std::size_t>(SIZE_X) * SIZE_Y;
-    if (cell_stamps.size() != area || ++stamp == 0) {
-        cell_stamps.assign(area, 0);
-        stamp = 1;
+    // The walk stops at the tested ball's own cell when it stands elsewhere on this board.
+    const Cell* home = ball->cell();
+    const std::int32_t exclude = home != nullptr && home->ball() == ball ? indexOf(home) : -1;
+    std::vector<Cell*> line;
+    for (const std::int32_t p : rules_.testLine(i, dx, dy, ball->type(), exclude)) {
+        line.push_back(cellAtX(rules_.xOf(p), rules_.yOf(p)));
     }
-    std::vector<Ref<Cell>> distinct;
-    for (Cell* cell : found) {
-        std::uint32_t& mark = cell_stamps[static_cast<std::size_t>(cell->y()) * SIZE_X + cell->x()];
-        if (mark != stamp) {
-            mark = stamp;
-            distinct.push_back(cell->self<Cell>());
-        }
-    }
-    const auto n = static_cast<std::uint32_t>(distinct.size());
-    const std::uint32_t m = n <= 3 ? 1 : n == 4 ? 2 : 3;
-    for (const Ref<Cell>& cell : distinct) {
-        removeBallAt(cell.get(), m);
-    }
-    KSLog("REMOVED: %i score mult: %i", n, m);
-
-    if (n >= 5) {
-        startEffectOnParent("data/effects/remove_big.xml");
-        addAchivement("5balls");
-    } else if (n >= 1) {
-        KSLog("CASCADE: %i", cascade_);
-        startEffectOnParent(cascade_ == 0 ? std::string("data/effects/remove.xml")
-                                          : KSFormat("data/effects/remove_cascade%i.xml", cascade_));
-        if (cascade_ <= 4) {
-            cascade_ += 1;
-        }
-    } else if (!delayed_remove_lines) {
-        cascade_ = 0;
-    }
-
-    setSceneNumber("money", current_money);
-    clearHighlights();
-    checkWin();
-    return n != 0;
-}
-
-void Board::removeBallAt(Cell* cell) {
-    removeBallAt(cell, 1);
+    return line;
 }
 
 void Board::removeBallAt(Cell* cell, std::uint32_t multiplier) {
+    const std::int32_t i = indexOf(cell);
+    if (i >= 0) {
+        rules_.removeBallAt(i, multiplier);
+    }
+}
+
+void Board::moveEnded() {
+    startEffectOnParent("data/effects/move_end.xml");
+}
+
+void Board::cellUnlocked(std::int32_t x, std::int32_t y) {
+    if (Cell* cell = cellAtX(x, y)) {
+        cell->showLock(false);
+        startEffect("data/effects/unlock.xml", cell->center());
+    }
+}
+
+void Board::ballRemoved(const BallRemoval& removal) {
+    Cell* cell = cellAtX(removal.x, removal.y);
     if (cell == nullptr) {
         return;
     }
     Ref<Cell> keep = cell->self<Cell>();
-    const std::int32_t plates_before = cell->plates();
-    const char16_t type = cell->ball() != nullptr ? cell->ball()->type() : u'0';
-    if (!cell->removeBall()) {
-        return;
-    }
-    std::uint32_t points = multiplier * 10u * (cascade_ + 1u);
-    if (cell->plates() < plates_before) {
-        points += 10;
-    }
-    score_ += points;
-
+    cell->showRemoval(removal);
     // Effects go on the board's parent, so the cell's centre is taken into the parent's coordinates.
     if (DisplayObject* p = parent()) {
         const KSPoint origin = position();
         const KSPoint centre = cell->center();
         const KSPoint at = KSMakePoint(origin.x + centre.x, origin.y + centre.y);
-        p->startEffect(KSFormat("data/effects/remove_ball%c.xml", type), at);
+        p->startEffect(KSFormat("data/effects/remove_ball%c.xml", removal.type), at);
         if (DisplayObject* effect = p->startEffect("data/effects/ball_score.xml", at)) {
-            effect->setText(KSFormat("%i", points));
+            effect->setText(KSFormat("%i", removal.points));
         }
     }
 }
 
+void Board::linesChecked(std::uint32_t removed, std::uint32_t cascade) {
+    if (removed >= 5) {
+        startEffectOnParent("data/effects/remove_big.xml");
+        addAchivement("5balls");
+    } else if (removed >= 1) {
+        startEffectOnParent(cascade == 0 ? std::string("data/effects/remove.xml")
+                                         : KSFormat("data/effects/remove_cascade%i.xml", cascade));
+    }
+    setSceneNumber("money", rules_.currentMoney());
+    clearHighlights();
+}
+
 void Board::addAchivement(const std::string& name) {
-    PlistDictionaryRef user = UserManager::selectedUser();
-    if (!user) {
-        return; // no user, no record to keep it in
-    }
-    PlistDictionaryRef achievements = user->get("achivements").asDictionary();
-    if (achievements && achievements->contains(name)) {
-        return;
-    }
-    if (!achievements) {
-        achievements = std::make_shared<PlistDictionary>();
-        user->set("achivements", PlistValue(achievements));
-    }
-    achievements->set(name, PlistValue(1));
-    UserManager::saveUsers();
-    startEffectOnParent(KSFormat("data/effects/achivements/%@.xml", name));
+    callSceneOperation("addAchivement:", name);
 }

@@ -7,7 +7,4 @@
 class Bomb : public Ball {
 public:
     void initDefault() { initWithType(u'9'); }
-    bool matchWith(const Ball& other) const override;
-    void onMoveEnd() override;
-    void fire() override;
 };

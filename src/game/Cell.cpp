@@ -1,19 +1,15 @@
 #include "game/Cell.h"
 
-#include "app/Director.h"
 #include "config.h"
 #include "core/KSLog.h"
-#include "game/BallMoveAction.h"
 #include "game/Board.h"
 #include "game/Path.h"
 #include "game/SpriteFileCache.h"
+#include "platform/ButtonName.h"
+#include "rules/RulesListener.h"
 #include "scene/Action.h"
 #include "scene/Image.h"
 #include "scene/Scene.h"
-
-namespace {
-constexpr float kStepSeconds = 0.03f; // travel time of a ball from one cell to the next
-}
 
 void Cell::initWithX(std::uint32_t x, std::uint32_t y, Board* board, std::int32_t plates) {
     Sprite::initWithRect(
@@ -79,11 +75,22 @@ DisplayObject* Cell::removeChild(DisplayObject* child) {
 }
 
 bool Cell::grow() {
+    if (!next_ball || ball_) {
+        return false;
+    }
+    if (board_ != nullptr) {
+        // The rules start it, and the board shows it (`showGrowing`).
+        return board_->rules().growCell(
+            board_->rules().index(static_cast<std::int32_t>(x_), static_cast<std::int32_t>(y_)));
+    }
+    showGrowing();
+    return true;
+}
+
+void Cell::showGrowing() {
     if (next_ball && !ball_) {
         next_ball->grow();
-        return true;
     }
-    return false;
 }
 
 void Cell::finishGrow() {
@@ -100,6 +107,13 @@ void Cell::setHighlight(bool on) {
 }
 
 void Cell::setLocked(bool locked) {
+    if (board_ != nullptr) {
+        board_->rules().setLocked(static_cast<std::int32_t>(x_), static_cast<std::int32_t>(y_), locked);
+    }
+    showLock(locked);
+}
+
+void Cell::showLock(bool locked) {
     locked_ = locked;
     if (locked) {
         if (getChildByName("lock") == nullptr) {
@@ -113,51 +127,35 @@ void Cell::setLocked(bool locked) {
     }
 }
 
-bool Cell::removeBall() {
+void Cell::showRemoval(const BallRemoval& removal) {
     KSLog("removeBall ball=%@ nball=%@", ball_, next_ball);
-    if (!ball_) {
-        return false;
-    }
-    const KSPoint centre = center();
-    if (locked_) {
-        setLocked(false);
-        if (board_ != nullptr) {
-            board_->startEffect("data/effects/unlock.xml", centre);
-        }
-        return false;
-    }
-    if (plates_ > 0) {
-        plates_ -= 1;
+    if (removal.plate_lifted) {
+        plates_ = removal.plates;
+        const KSPoint centre = center();
         if (plates_ == 0) {
             if (board_ != nullptr) {
                 board_->startEffect("data/effects/remove_plate1.xml", centre);
             }
             setState("default");
-            earnMoney(1);
         } else if (plates_ == 1) {
             if (board_ != nullptr) {
                 board_->startEffect("data/effects/remove_plate2.xml", centre);
             }
             setState("plate1");
-            earnMoney(10);
         } else if (plates_ == 2) {
             setState("plate2");
         }
+        if (removal.money > 0) {
+            if (Scene* s = scene()) {
+                s->callOperation("coinsFromCell:", HandlerArg{KSFormat("%i", removal.money), self<Cell>()});
+            }
+        }
     }
-    removeChild(ball_.get());
+    if (ball_) {
+        removeChild(ball_.get());
+    }
     if (plates_ == 0) {
         setHighlight(false);
-    }
-    return true;
-}
-
-void Cell::earnMoney(std::uint32_t amount) {
-    if (board_ == nullptr) {
-        return;
-    }
-    board_->addMoney(amount);
-    if (Scene* s = scene()) {
-        s->callOperation("coinsFromCell:", HandlerArg{KSFormat("%i", amount), self<Cell>()});
     }
 }
 
@@ -208,32 +206,9 @@ void Cell::buttonUp(int code, KSPoint point) {
         Sprite::buttonUp(code, point);
         return;
     }
-    if (board_ == nullptr) {
-        return;
+    if (board_ != nullptr) {
+        board_->sendSelected(this);
     }
-    Cell* from = board_->selectedCell();
-    // One ball travels at a time: a second ball sent meanwhile could land on the same cell, or on a
-    // cell whose new ball finished growing during the journey, and replace the ball standing there.
-    if (from == nullptr || board_->ballInFlight()) {
-        return;
-    }
-    Ref<Path> path = board_->findPath(from, this);
-    if (!path) {
-        return;
-    }
-    board_->clearHighlights();
-    Ref<Ball> ball = from->ballRef();
-    const KSPoint start = from->position();
-    board_->addChild(ball); // leaves its cell and travels above all cells
-    ball->moveTo(start);
-    for (const Ref<Cell>& step : path->cells()) {
-        ball->addAction(MoveToAction::initWithDestination(step->position(), kStepSeconds));
-    }
-    ball->addAction(BallMoveAction::initWithDestinationCell(self<Cell>()));
-    ball->setState("moving");
-    board_->setSelected(nullptr);
-    ball->setEnabled(false);
-    board_->setBallInFlight(ball);
 }
 
 void Cell::loadFromFile(const std::string& path) {

@@ -1,8 +1,9 @@
 #pragma once
-// One cell of the board: a sprite of "data/gfx/board/grid.sprite.xml" ("default", "plate1", "plate2";
-// a hidden child "highlight") at its board position. It holds the grown ball standing on it and a new
-// ball waiting to grow; both are its children. It is where the pointer meets the board: hovering shows
-// the selected ball's path, a release of the left button sends the selected ball here.
+// One cell of the board on screen: a sprite of "data/gfx/board/grid.sprite.xml" ("default", "plate1",
+// "plate2"; a hidden child "highlight") at its board position. It holds the grown ball standing on it
+// and a new ball waiting to grow; both are its children. It shows the cell of the board's rules (plates,
+// lock, balls) and is where the pointer meets the board: hovering shows the selected ball's path, a
+// release of the left button sends the selected ball here.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 #include "scene/Sprite.h"
 
 class Board;
+struct BallRemoval;
 
 class Cell : public Sprite {
 public:
@@ -34,24 +36,30 @@ public:
     // The cell's share of the board background picture, for the optional cell drawing pass.
     const KSRect& trect() const { return trect_; }
 
-    // Sets the plate count and shows it; without plates the highlight goes too.
+    // Shows a plate count; without plates the highlight goes too. (The rules keep the count.)
     void setPlates(std::int32_t count);
     // A new ball (`next`) becomes the waiting ball, any other the grown ball; the ball it replaces is
     // removed. The ball becomes the cell's last child.
     void setBall(Ref<Ball> ball);
     DisplayObject* removeChild(DisplayObject* child) override;
-    // Starts the waiting ball growing when no grown ball stands on the cell; true when it did.
+    // Starts the waiting ball growing when no grown ball stands on the cell (the board's rules are
+    // told); true when it did.
     bool grow();
+    // The waiting ball starts its "grow" animation (what the rules' growth looks like).
+    void showGrowing();
     // The waiting ball becomes the grown ball (when there is none yet).
     void finishGrow();
     // Shows or hides the child "highlight".
     void setHighlight(bool on);
-    // Locking adds the image "lock" above the cell's children; unlocking removes it.
+    // Locks or unlocks the cell (the board's rules are told).
     void setLocked(bool locked);
-    // The cell's part of a removal: false when there is no ball or when the removal only opened the lock.
-    // A lifted plate's money is also offered to the screen as "coinsFromCell:" (the amount as text, the
-    // cell as object), so that it can show where the money comes from; a screen without it shows nothing.
-    bool removeBall();
+    // Shows the lock: locking adds the image "lock" above the cell's children; unlocking removes it.
+    void showLock(bool locked);
+    // The cell's part of a removal the rules made: the lifted plate (its effect, its state and its money,
+    // which is offered to the screen as "coinsFromCell:" with the amount as text and the cell as
+    // object, so that it can show where the money comes from; a screen without it shows nothing), then
+    // the ball goes.
+    void showRemoval(const BallRemoval& removal);
 
     void frame(float dt) override;
     void mouseEnter() override;
@@ -61,8 +69,6 @@ public:
     void loadFromFile(const std::string& path) override;
 
 private:
-    void earnMoney(std::uint32_t amount);
-
     std::uint32_t x_ = 0;
     std::uint32_t y_ = 0;
     Board* board_ = nullptr; // not owned: the board owns the cell

@@ -7,6 +7,4 @@
 class Freeze : public Ball {
 public:
     void initDefault() { initWithType(u'b'); }
-    bool matchWith(const Ball& other) const override;
-    void onMoveEnd() override;
 };

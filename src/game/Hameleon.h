@@ -6,6 +6,4 @@
 class Hameleon : public Ball {
 public:
     void initDefault() { initWithType(u'8'); }
-    // True for every plain colour and for other hameleons (types '8' and lower).
-    bool matchWith(const Ball& other) const override;
 };

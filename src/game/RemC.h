@@ -10,10 +10,6 @@ public:
     char16_t ballType() const { return ball_type; }
     char16_t ballType2() const { return ball_type2; }
 
-    bool matchWith(const Ball& other) const override;
-    void onMoveEnd() override;
-    void fire() override;
-
 private:
     char16_t ball_type = u'0';
     char16_t ball_type2 = u'0';

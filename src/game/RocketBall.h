@@ -4,9 +4,4 @@
 
 #include "game/Ball.h"
 
-class RocketBall : public Ball {
-public:
-    bool matchWith(const Ball& other) const override;
-    void onMoveEnd() override;
-    void fire() override;
-};
+class RocketBall : public Ball {};

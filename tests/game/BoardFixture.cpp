@@ -14,9 +14,11 @@ void RecordingScene::init() {
     for (const char* name : {"win", "lose", "lose_endless"}) {
         registerOperation(name, Operation([this, name] { calls.emplace_back(name); }));
     }
-    registerOperation("showTutorial:", OperationWithArg([this](const HandlerArg& arg) {
-                          calls.push_back("showTutorial:" + arg.text);
-                      }));
+    for (const char* name : {"showTutorial:", "addAchivement:"}) {
+        registerOperation(name, OperationWithArg([this, name](const HandlerArg& arg) {
+                              calls.push_back(std::string(name) + arg.text);
+                          }));
+    }
 }
 
 void BoardTest::SetUp() {
@@ -45,6 +47,7 @@ std::string BoardTest::writeLevel(const LevelSpec& spec, const std::string& name
 Board& BoardTest::load(const LevelSpec& spec, bool in_scene) {
     board = DisplayObject::make<Board>();
     board->moveTo(KSMakePoint(20.0f, 100.0f));
+    board->setStartingMoney(money);
     if (in_scene) {
         scene->addChild(board);
     }

@@ -17,7 +17,7 @@
 #include "support/TestSupport.h"
 
 // A scene that offers the operations the board calls and records every call, e.g. "win",
-// "showTutorial:plates".
+// "showTutorial:plates", "addAchivement:5balls".
 class RecordingScene : public Scene {
 public:
     void init() override;
@@ -52,6 +52,8 @@ protected:
     // Places a grown ball of that type directly (the ball is created, placed and grown at once).
     Ball* putBall(char type, int x, int y);
 
+    // The money the player has when `load` starts a level.
+    std::uint32_t money = 0;
     UserFolderScope users;
     TempDir dir;
     Ref<RecordingScene> scene;

@@ -3,14 +3,12 @@
 #include <fstream>
 
 #include "BoardFixture.h"
-#include "app/UserManager.h"
 #include "config.h"
 #include "game/Badball.h"
 #include "game/Bomb.h"
 #include "game/Freeze.h"
 #include "game/Hameleon.h"
 #include "game/RemC.h"
-#include "game/Rocket.h"
 #include "game/RocketBall.h"
 
 using BoardModel = BoardTest;
@@ -210,8 +208,7 @@ TEST_F(BoardModel, BadOptionValuesNeitherCrashNorHang) {
 }
 
 TEST_F(BoardModel, RestartStartsTheLevelAfresh) {
-    UserManager::addUser("pat");
-    UserManager::selectedUser()->set("tokens", PlistValue(250));
+    money = 250;
     LevelSpec spec;
     spec.map = gridRows({"11111", "11111", "11111"});
     spec.balls = gridRows({"11000", "00100", "30900"});
@@ -275,16 +272,4 @@ TEST_F(BoardModel, ABallWhoseSpriteFileIsMissingStillGrows) {
     Board& b = load(spec);
     EXPECT_TRUE(b.idle());
     EXPECT_EQ(ballAt(0, 0), 'k');
-}
-
-TEST(Rocket, StepsAndEndsOutsideTheBoard) {
-    Ref<Rocket> rocket = Rocket::initWithX(15, 4, 1, -1);
-    rocket->step();
-    EXPECT_EQ(rocket->x(), 16);
-    EXPECT_EQ(rocket->y(), 3);
-    EXPECT_FALSE(rocket->end());
-    rocket->step();
-    EXPECT_TRUE(rocket->end());
-    EXPECT_TRUE(Rocket::initWithX(0, -1, 0, 0)->end());
-    EXPECT_TRUE(Rocket::initWithX(3, 9, 0, 0)->end());
 }

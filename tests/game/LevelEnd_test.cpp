@@ -1,8 +1,8 @@
-// The clock, the end of a level, the time bonus and what goes into the player's record.
+// The clock, the end of a level and the time bonus. (What a level's end means for the player's record is
+// the game screen's to keep: tests/screens.)
 
 #include "BoardFixture.h"
 #include "app/Director.h"
-#include "app/UserManager.h"
 #include "config.h"
 
 using BoardLevelEnd = BoardTest;
@@ -49,9 +49,7 @@ protected:
 };
 
 TEST_F(BoardLevelEndHud, RemovingTheLastPlateWinsAtOnceWithTheTimeBonus) {
-    UserManager::addUser("pat");
-    PlistDictionaryRef user = UserManager::selectedUser();
-    user->set("tokens", PlistValue(100));
+    money = 100;
     LevelSpec spec;
     spec.map = gridRows({"11211", "11111"});
     spec.balls = gridRows({"11", "00100"});
@@ -75,8 +73,6 @@ TEST_F(BoardLevelEndHud, RemovingTheLastPlateWinsAtOnceWithTheTimeBonus) {
     EXPECT_EQ(text("level_money"), "1");
     EXPECT_EQ(text("bonus_money"), "2");
     EXPECT_EQ(text("total_level_money"), "3");
-    EXPECT_EQ(user->get("tokens").intValue(), 103);
-    EXPECT_EQ(user->get("best_times").asDictionary()->get(b.filename()).intValue(), 95);
     const std::vector<std::string> effects = takeEffects();
     EXPECT_NE(std::find(effects.begin(), effects.end(), "win"), effects.end());
 
@@ -86,68 +82,43 @@ TEST_F(BoardLevelEndHud, RemovingTheLastPlateWinsAtOnceWithTheTimeBonus) {
     EXPECT_EQ(b.playTime(), ended);
 }
 
-TEST_F(BoardLevelEndHud, BestTimesKeepTheFasterWholeSeconds) {
-    UserManager::addUser("pat");
-    PlistDictionaryRef user = UserManager::selectedUser();
+TEST_F(BoardLevelEndHud, AWinWithoutAGoldTimeHasNoBonus) {
     LevelSpec spec;
     spec.map = gridRows({"11211", "11111"});
     spec.balls = gridRows({"11", "00100"});
-    const std::string path = writeLevel(spec);
-    struct Case {
-        long long stored;
-        float played;
-        long long expected;
-    };
-    const Case cases[] = {{60, 60.4f, 60}, {60, 59.9f, 59}, {0, 70.2f, 70}, {-1, 12.7f, 12}};
-    for (const Case& c : cases) {
-        auto times = std::make_shared<PlistDictionary>();
-        if (c.stored >= 0) {
-            times->set(path, PlistValue(c.stored));
-        }
-        user->set("best_times", PlistValue(times));
-        load(spec);
-        frames(static_cast<int>(c.played * 60.0f) - static_cast<int>(board->playTime() * 60.0f + 0.5f) - 2);
-        ASSERT_TRUE(move(2, 1, 2, 0));
-        ASSERT_EQ(board->levelEnd(), Board::LevelEnd::Won);
-        EXPECT_NEAR(board->playTime(), c.played, 0.02f);
-        EXPECT_EQ(user->get("best_times").asDictionary()->get(board->filename()).intValue(), c.expected)
-            << c.played;
-        EXPECT_EQ(text("gold_time_value"), "00:00") << "no gold time";
-        EXPECT_EQ(text("bonus_money"), "0");
-    }
+    Board& b = load(spec);
+    frames(static_cast<int>(12.7f * 60.0f) - static_cast<int>(b.playTime() * 60.0f + 0.5f) - 2);
+    ASSERT_TRUE(move(2, 1, 2, 0));
+    ASSERT_EQ(b.levelEnd(), Board::LevelEnd::Won);
+    EXPECT_NEAR(b.playTime(), 12.7f, 0.02f);
+    EXPECT_EQ(text("gold_time_value"), "00:00") << "no gold time";
+    EXPECT_EQ(text("bonus_time"), "00:00");
+    EXPECT_EQ(text("bonus_money"), "0");
+    EXPECT_EQ(b.currentMoney(), 1u) << "the last plate of the cell only";
 }
 
-TEST_F(BoardLevelEndHud, AnEndlessLevelNeverWinsAndKeepsTheBestScoreOnALoss) {
-    UserManager::addUser("pat");
-    PlistDictionaryRef user = UserManager::selectedUser();
-    for (auto [stored, expected] : {std::pair{10, 30}, std::pair{500, 500}}) {
-        user->set("best_endless_score", PlistValue(stored));
-        user->set("tokens", PlistValue(7));
-        scene->calls.clear();
-        LevelSpec spec;
-        spec.map = gridRows({"11111"});
-        spec.balls = gridRows({"11030"});
-        Board& b = load(spec);
-        b.removeAllPlates();
-        b.checkWin();
-        EXPECT_EQ(b.levelEnd(), Board::LevelEnd::None) << "endless";
-        // Three '1' in a row, then the board fills up with the last new ball's growth.
-        b.placeBall(Board::createBallWithType(u'1'), 2, 0);
-        b.grow();
-        settle();
-        EXPECT_EQ(b.score(), 30u);
-        b.placeBall(Board::createBallWithType(u'2'), 0, 0);
-        b.placeBall(Board::createBallWithType(u'4'), 1, 0);
-        b.placeBall(Board::createBallWithType(u'5'), 2, 0);
-        b.grow();
-        settle();
-        EXPECT_EQ(b.levelEnd(), Board::LevelEnd::Lost)
-            << "four of five cells filled: one free cell counts as full";
-        EXPECT_EQ(scene->calls, std::vector<std::string>{"lose_endless"});
-        EXPECT_EQ(text("final_endless_score"), "30");
-        EXPECT_EQ(user->get("best_endless_score").intValue(), expected);
-        EXPECT_EQ(user->get("tokens").intValue(), 7) << "a lost level keeps no money";
-    }
+TEST_F(BoardLevelEndHud, AnEndlessLevelNeverWinsAndIsLostWhenItFillsUp) {
+    LevelSpec spec;
+    spec.map = gridRows({"11111"});
+    spec.balls = gridRows({"11030"});
+    Board& b = load(spec);
+    b.removeAllPlates();
+    b.checkWin();
+    EXPECT_EQ(b.levelEnd(), Board::LevelEnd::None) << "endless";
+    // Three '1' in a row, then the board fills up with the last new ball's growth.
+    b.placeBall(Board::createBallWithType(u'1'), 2, 0);
+    b.grow();
+    settle();
+    EXPECT_EQ(b.score(), 30u);
+    b.placeBall(Board::createBallWithType(u'2'), 0, 0);
+    b.placeBall(Board::createBallWithType(u'4'), 1, 0);
+    b.placeBall(Board::createBallWithType(u'5'), 2, 0);
+    b.grow();
+    settle();
+    EXPECT_EQ(b.levelEnd(), Board::LevelEnd::Lost)
+        << "four of five cells filled: one free cell counts as full";
+    EXPECT_EQ(scene->calls, std::vector<std::string>{"lose_endless"});
+    EXPECT_EQ(text("final_endless_score"), "30");
 }
 
 TEST_F(BoardLevelEndHud, APuzzleLevelIsLostWhenGrowthLeavesOneFreeCellAndEndsOnlyOnce) {
@@ -176,7 +147,6 @@ TEST_F(BoardLevelEndHud, TheCheatWinsButSendsNoStatistics) {
     SEND_PLAYING_STAT = true;
     std::vector<Board::PlayingStat> sent;
     Board::setPlayingStatHook([&](const Board::PlayingStat& stat) { sent.push_back(stat); });
-    UserManager::addUser("pat");
     LevelSpec spec;
     spec.map = gridRows({"11211", "11111"});
     spec.balls = gridRows({"11", "00100"});
@@ -186,14 +156,12 @@ TEST_F(BoardLevelEndHud, TheCheatWinsButSendsNoStatistics) {
     b.checkWin();
     EXPECT_EQ(b.levelEnd(), Board::LevelEnd::Won);
     EXPECT_TRUE(sent.empty());
-    EXPECT_TRUE(UserManager::selectedUser()->contains("best_times"));
 
     // Without the cheat a win is reported, and so is a loss.
     load(spec);
     ASSERT_TRUE(move(2, 1, 2, 0));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].win);
-    EXPECT_EQ(sent[0].username, "pat");
     EXPECT_EQ(sent[0].score, 40u);
     EXPECT_EQ(sent[0].filename, board->filename());
     Board::setPlayingStatHook(nullptr);

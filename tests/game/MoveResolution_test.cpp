@@ -1,7 +1,6 @@
 // Lines, points, the cascade, locks, plates and money at the end of a move.
 
 #include "BoardFixture.h"
-#include "app/UserManager.h"
 
 using BoardMoves = BoardTest;
 
@@ -12,7 +11,6 @@ std::size_t count(const std::vector<std::string>& names, const std::string& name
 } // namespace
 
 TEST_F(BoardMoves, ACrossOfTwoLinesRemovesFiveWithMultiplierThreeAndTheBigEffectOnce) {
-    UserManager::addUser("pat");
     LevelSpec spec;
     spec.map = gridRows({"11111111", "11111111", "11111111", "11111111", "11111111", "11111111", "11111111"});
     // An L of four '1' waiting for its corner at (2,2); the mover stands at (6,6). The '5' keeps a move
@@ -31,12 +29,9 @@ TEST_F(BoardMoves, ACrossOfTwoLinesRemovesFiveWithMultiplierThreeAndTheBigEffect
     EXPECT_EQ(count(effects, "remove"), 0u);
     EXPECT_EQ(count(effects, "remove_ball1"), 5u);
     EXPECT_EQ(count(effects, "ball_score"), 5u);
-    EXPECT_EQ(count(effects, "achivement:5balls"), 1u);
-    const PlistDictionaryRef& earned = UserManager::selectedUser()->get("achivements").asDictionary();
-    ASSERT_TRUE(earned);
-    EXPECT_EQ(earned->get("5balls").intValue(), 1);
+    EXPECT_EQ(count(scene->calls, "addAchivement:5balls"), 1u) << "offered to the screen, which keeps it";
 
-    // The same again: the achievement is not awarded twice.
+    // The same again: the board offers it again (the screen keeps it once a player).
     for (auto [x, y] :
          {std::pair{2, 0}, std::pair{2, 1}, std::pair{0, 2}, std::pair{1, 2}, std::pair{6, 6}}) {
         putBall('1', x, y);
@@ -46,7 +41,7 @@ TEST_F(BoardMoves, ACrossOfTwoLinesRemovesFiveWithMultiplierThreeAndTheBigEffect
     ASSERT_TRUE(move(6, 6, 2, 2));
     effects = takeEffects();
     EXPECT_EQ(count(effects, "remove_big"), 1u);
-    EXPECT_EQ(count(effects, "achivement:5balls"), 0u);
+    EXPECT_EQ(count(scene->calls, "addAchivement:5balls"), 2u);
 }
 
 TEST_F(BoardMoves, FourInARowPayTwentyEachAndRaiseTheCascade) {
@@ -124,8 +119,7 @@ TEST_F(BoardMoves, ALineThroughALockedBallOpensTheLockWithoutPointsForIt) {
 }
 
 TEST_F(BoardMoves, TwoPlatesPayTenMoneyThenOne) {
-    UserManager::addUser("pat");
-    UserManager::selectedUser()->set("tokens", PlistValue(5));
+    money = 5;
     LevelSpec spec;
     spec.map = gridRows({"113", "111", "", "", "", "", "", "", "00000000000000002"});
     spec.balls = gridRows({"11", "501"}); // the '5' keeps a move possible once the line is gone

@@ -185,9 +185,11 @@ TEST(QuillmoorSim, RandomGameIsDeterministicAndConsistent) {
     const std::vector<std::string> second = runSim(kLevels + "/sim_random.plist.xml", script);
     const std::vector<std::string> unrendered =
         runSim(kLevels + "/sim_random.plist.xml", script, nullptr, "QUILLMOOR_SIM_RENDER=none");
+    const SimRun fast = runSimWith({"--fast", kLevels + "/sim_random.plist.xml"}, script);
     ASSERT_EQ(first.size(), 81u);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first, unrendered) << "the same game without a renderer";
+    EXPECT_EQ(first, fast.lines) << "the same game from the rules alone";
 
     EXPECT_EQ(field(first[0], "turn"), "1");
     EXPECT_EQ(count(field(first[0], "balls"), '0') + 6, 153) << "six initial balls, grown";
@@ -212,6 +214,59 @@ TEST(QuillmoorSim, RandomGameIsDeterministicAndConsistent) {
         EXPECT_EQ(field(line, "balls").size(), 155u);
     }
     EXPECT_GT(accepted, 5);
+}
+
+// A move after which nothing can move lets a turn pass; when that only brings new balls, nothing can move
+// still and the next pass lets them grow. The move is over, and its state line written, only then.
+TEST(QuillmoorSim, AMoveEndsSettledAfterEveryPassOfTheStallRule) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> balls; // the top rows, 17 characters at most
+        const char* move;
+        const char* moves;
+    };
+    const Case cases[] = {
+        {"a bomb takes the last grown ball", {"1", "", "9"}, "move 0 2 1 1", "0"},
+        {"a freezer was the last grown ball", {"b"}, "move 0 0 1 1", "0"},
+        {"a remover takes the last grown balls", {"1", "", "c"}, "move 0 2 1 1", "0"},
+        {"rockets take the last grown balls", {"012", "h"}, "move 0 1 0 0", "0"},
+        {"a line takes the last grown balls, no growth after a line", {"11", "001"}, "move 2 1 2 0", "1"},
+    };
+    // A grid string from its top rows, each padded with '0' to 17 characters.
+    const auto grid = [](const std::vector<std::string>& rows) {
+        std::string text;
+        for (const std::string& row : rows) {
+            text += row + std::string(17 - row.size(), '0');
+        }
+        return text + std::string(153 - text.size(), '0');
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("stall.plist.xml");
+        std::ofstream(path) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>options</key><dict>"
+                               "<key>map</key><string>"
+                            << grid({"111111", "111111", "111111"})
+                            << "</string><key>preplaced_balls</key><string>" << grid(c.balls)
+                            << "</string><key>balls</key><string>2</string></dict></dict></plist>";
+        for (const char* mode : {"", "--fast"}) {
+            SCOPED_TRACE(*mode == 0 ? "frame by frame" : "the rules alone");
+            std::vector<std::string> args;
+            if (*mode != 0) {
+                args.emplace_back(mode);
+            }
+            args.push_back(path);
+            const SimRun run = runSimWith(args, std::string(c.move) + "\n");
+            ASSERT_EQ(run.lines.size(), 2u) << run.errors;
+            const std::string& after = run.lines[1];
+            EXPECT_EQ(field(after, "rejected"), "false");
+            EXPECT_EQ(field(after, "lost"), "false") << "new balls come: the level goes on";
+            EXPECT_EQ(field(after, "turn"), "2") << "new balls, then their growth and new balls again";
+            EXPECT_EQ(153 - count(field(after, "balls"), '0'), 2) << after;
+            EXPECT_EQ(153 - count(field(after, "next"), '0'), 2) << after;
+            EXPECT_EQ(field(after, "moves"), c.moves);
+        }
+    }
 }
 
 TEST(QuillmoorSim, AFileThatIsNotALevelIsReportedWithAFailure) {

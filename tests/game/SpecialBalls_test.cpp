@@ -1,7 +1,6 @@
 // Bombs, rockets, colour removers and the way they set each other off.
 
 #include "BoardFixture.h"
-#include "game/Rocket.h"
 
 using BoardSpecials = BoardTest;
 
@@ -116,10 +115,10 @@ TEST_F(BoardSpecials, RocketsStepEveryFiftiethOfASecondAndAtMostOneCellPerFrame)
     putBall('h', 4, 0)->fire();
     ASSERT_EQ(b.rockets().size(), 2u);
     frames(2); // 0.033 s
-    EXPECT_EQ(b.rockets()[0]->x(), 4);
+    EXPECT_EQ(b.rockets()[0].x, 4);
     frames(2); // 0.067 s: the first step
-    EXPECT_EQ(b.rockets()[0]->x(), 3);
-    EXPECT_EQ(b.rockets()[1]->x(), 5);
+    EXPECT_EQ(b.rockets()[0].x, 3);
+    EXPECT_EQ(b.rockets()[1].x, 5);
     EXPECT_EQ(ballAt(3, 0), '0');
     EXPECT_EQ(ballAt(2, 0), '3');
     settle();
@@ -131,7 +130,7 @@ TEST_F(BoardSpecials, RocketsStepEveryFiftiethOfASecondAndAtMostOneCellPerFrame)
     for (int step = 1; step <= 4; ++step) {
         frames(1);
         ASSERT_EQ(b.rockets().size(), 2u);
-        EXPECT_EQ(b.rockets()[0]->x(), 4 - step);
+        EXPECT_EQ(b.rockets()[0].x, 4 - step);
     }
 }
 
@@ -150,12 +149,10 @@ TEST_F(BoardSpecials, RocketDirectionsFollowTheType) {
         ball->fire();
         ASSERT_EQ(b.rockets().size(), 2u) << c.type;
         EXPECT_EQ(ballAt(1, 1), '0');
-        const Rocket& r1 = *b.rockets()[0];
-        const Rocket& r2 = *b.rockets()[1];
-        EXPECT_EQ(std::make_tuple(r1.x(), r1.y(), r1.vx(), r1.vy()), std::make_tuple(1, 1, c.vx1, c.vy1))
-            << c.type;
-        EXPECT_EQ(std::make_tuple(r2.x(), r2.y(), r2.vx(), r2.vy()), std::make_tuple(1, 1, c.vx2, c.vy2))
-            << c.type;
+        const BoardRules::Rocket& r1 = b.rockets()[0];
+        const BoardRules::Rocket& r2 = b.rockets()[1];
+        EXPECT_EQ(std::make_tuple(r1.x, r1.y, r1.vx, r1.vy), std::make_tuple(1, 1, c.vx1, c.vy1)) << c.type;
+        EXPECT_EQ(std::make_tuple(r2.x, r2.y, r2.vx, r2.vy), std::make_tuple(1, 1, c.vx2, c.vy2)) << c.type;
     }
 }
 
@@ -206,6 +203,69 @@ TEST_F(BoardSpecials, AMoveThatLeavesNoGrownBallLetsTheWaitingBallsGrow) {
         EXPECT_TRUE(b.idle());
         EXPECT_TRUE(b.movePossible());
         EXPECT_EQ(b.levelEnd(), Board::LevelEnd::None);
+    }
+}
+
+// A locked ball does not count as one that can move, even beside a free cell: left as the only grown ball,
+// it lets the turn pass.
+TEST_F(BoardSpecials, ALockedBallLeftAloneBesideFreeCellsLetsTheWaitingBallsGrow) {
+    LevelSpec spec;
+    spec.map = gridRows({"111111", "111111", "111111"});
+    spec.balls = gridRows({"11", "001", "5"}); // the line takes every grown ball but the locked '5'
+    spec.locks = gridRows({"", "", "1"});
+    spec.options = {{"balls", "<integer>2</integer>"}};
+    Board& b = load(spec);
+    b.placeBall(Board::createBallWithType(u'3'), 4, 2);
+    b.placeBall(Board::createBallWithType(u'4'), 5, 2);
+    ASSERT_TRUE(move(2, 1, 2, 0));
+    ASSERT_EQ(ballRows()[0].substr(0, 3), "000") << "the line went, and no balls come after a line";
+    EXPECT_EQ(ballAt(0, 2), '5');
+    EXPECT_TRUE(b.cellAtX(0, 2)->locked());
+    EXPECT_EQ(ballAt(4, 2), '3') << "the locked ball cannot move: the waiting balls grew";
+    EXPECT_EQ(ballAt(5, 2), '4');
+    EXPECT_EQ(b.turn(), 1u) << "and new ones came";
+    EXPECT_EQ(b.moves(), 1u);
+    EXPECT_TRUE(b.movePossible());
+    EXPECT_EQ(b.levelEnd(), Board::LevelEnd::None);
+}
+
+// With nothing waiting and new balls to come, the turn passes twice: new balls come, then they grow (and
+// more come). Both passes belong to the move: the board is idle only after the second.
+TEST_F(BoardSpecials, ASpecialBallTakingTheLastGrownBallWithNothingWaitingLetsNewBallsComeAndGrow) {
+    struct Case {
+        const char* what;
+        std::initializer_list<std::string_view> balls;
+        int x1, y1, x2, y2;
+        std::uint32_t moves;
+    };
+    const Case cases[] = {
+        {"a bomb takes the last grown ball", {"1", "", "9"}, 0, 2, 1, 1, 0},
+        {"a freezer was the last grown ball", {"b"}, 0, 0, 1, 1, 0},
+        {"rockets take the last grown balls", {"012", "h"}, 0, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelSpec spec;
+        spec.map = gridRows({"111111", "111111", "111111"});
+        spec.balls = gridRows(c.balls);
+        spec.options = {{"balls", "<integer>2</integer>"}};
+        Board& b = load(spec);
+        ASSERT_TRUE(move(c.x1, c.y1, c.x2, c.y2));
+        EXPECT_EQ(b.levelEnd(), Board::LevelEnd::None) << "new balls come: the level goes on";
+        EXPECT_EQ(b.turn(), 2u) << "new balls, then their growth and new balls again";
+        int grown = 0;
+        int waiting = 0;
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                grown += ballAt(x, y) != '0' ? 1 : 0;
+                waiting += nextAt(x, y) != '0' ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(grown, 2);
+        EXPECT_EQ(waiting, 2);
+        EXPECT_EQ(b.moves(), c.moves);
+        EXPECT_TRUE(b.idle());
+        EXPECT_TRUE(b.movePossible());
     }
 }
 

@@ -50,3 +50,50 @@ TEST_F(Progress, TheUnlockedLevelOnlyRisesAndIsSavedAtOnce) {
     UserManager::unload();
     EXPECT_EQ(PlayerProgress::lastLevel(), 2u) << "read back from the users file";
 }
+
+TEST_F(Progress, AWinKeepsTheFasterWholeSecondsAndTheMoney) {
+    UserManager::addUser("pat");
+    PlistDictionaryRef user = UserManager::selectedUser();
+    const std::string level = "data/levels/04.plist.xml";
+    struct Case {
+        long long stored; // −1: no entry
+        float played;
+        long long expected;
+    };
+    const Case cases[] = {{60, 60.4f, 60}, {60, 59.9f, 59}, {0, 70.2f, 70}, {-1, 12.7f, 12}};
+    for (const Case& c : cases) {
+        auto times = std::make_shared<PlistDictionary>();
+        times->set("data/levels/05.plist.xml", PlistValue(33));
+        if (c.stored >= 0) {
+            times->set(level, PlistValue(c.stored));
+        }
+        user->set("best_times", PlistValue(times));
+        PlayerProgress::recordWin(level, c.played, 103);
+        UserManager::unload();
+        user = UserManager::selectedUser();
+        ASSERT_TRUE(user) << "read back from the users file";
+        EXPECT_EQ(PlayerProgress::bestTime(level), static_cast<std::uint32_t>(c.expected)) << c.played;
+        EXPECT_EQ(PlayerProgress::bestTime("data/levels/05.plist.xml"), 33u) << "other levels' times stay";
+        EXPECT_EQ(PlayerProgress::tokens(), 103u);
+    }
+}
+
+TEST_F(Progress, TheBestChallengeScoreOnlyRises) {
+    UserManager::addUser("pat");
+    EXPECT_TRUE(PlayerProgress::raiseBestEndlessScore(30));
+    EXPECT_FALSE(PlayerProgress::raiseBestEndlessScore(30));
+    EXPECT_FALSE(PlayerProgress::raiseBestEndlessScore(10));
+    UserManager::unload();
+    EXPECT_EQ(PlayerProgress::bestEndlessScore(), 30u);
+}
+
+TEST_F(Progress, AnAchievementIsKeptOnce) {
+    UserManager::addUser("pat");
+    EXPECT_TRUE(PlayerProgress::addAchievement("5balls"));
+    EXPECT_FALSE(PlayerProgress::addAchievement("5balls"));
+    UserManager::unload();
+    const PlistDictionaryRef& earned = UserManager::selectedUser()->get("achivements").asDictionary();
+    ASSERT_TRUE(earned);
+    EXPECT_EQ(earned->get("5balls").intValue(), 1);
+    EXPECT_FALSE(PlayerProgress::addAchievement("5balls")) << "also after the file was read back";
+}

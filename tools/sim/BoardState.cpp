@@ -1,43 +1,90 @@
 #include "BoardState.h"
 
-#include "config.h"
+#include <charconv>
+
 #include "core/KSJson.h"
-#include "core/KSLog.h"
 #include "game/Board.h"
+#include "rules/BoardRules.h"
 #include "rules/LevelFile.h"
 
 namespace {
-const char* boolText(bool value) {
-    return value ? "true" : "false";
+
+void appendNumber(std::string& out, std::int64_t value) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end);
 }
+
+// A ball type as JSON string content (the ball table's characters need no escaping; anything else is
+// written as a JSON string would hold it).
+void appendType(std::string& out, char16_t type) {
+    if (type == 0) {
+        out += '0';
+    } else if (type >= 0x20 && type < 0x7F && type != u'"' && type != u'\\') {
+        out += static_cast<char>(type);
+    } else {
+        const std::string quoted = KSJsonString(LevelFile::utf8(type));
+        out.append(quoted, 1, quoted.size() - 2);
+    }
+}
+
 } // namespace
 
-std::string boardStateLine(const Board& b) {
-    std::string balls, next, plates, locks;
-    for (std::uint32_t y = 0; y < SIZE_Y; ++y) {
-        for (std::uint32_t x = 0; x < SIZE_X; ++x) {
-            const Cell* cell = b.cellAtX(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-            if (cell == nullptr) {
-                balls += '0';
-                next += '0';
-                plates += '-';
-                locks += '0';
-                continue;
+void appendBoardStateLine(std::string& out, const BoardRules& b) {
+    const std::int32_t width = b.width();
+    const std::int32_t height = b.height();
+    const auto grid = [&](const char* key, auto&& put) {
+        out += '"';
+        out += key;
+        out += "\": \"";
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < width; ++x) {
+                put(b.cell(b.index(x, y)));
             }
-            balls += cell->ball() != nullptr ? LevelFile::utf8(cell->ball()->type()) : std::string("0");
-            next +=
-                cell->nextBall() != nullptr ? LevelFile::utf8(cell->nextBall()->type()) : std::string("0");
-            const std::int32_t p = cell->plates();
-            plates += p >= 0 && p <= 9 ? static_cast<char>('0' + p) : '?';
-            locks += cell->locked() ? '1' : '0';
         }
-    }
-    return KSFormat(
-        "{\"balls\": %@, \"next\": %@, \"plates\": %@, \"locks\": %@, \"score\": %u, \"cascade\": %u, "
-        "\"moves\": %u, \"turn\": %u, \"freeze\": %i, \"money\": %u, \"level_money\": %u, "
-        "\"endless\": %s, \"won\": %s, \"lost\": %s}",
-        KSJsonString(balls), KSJsonString(next), KSJsonString(plates), KSJsonString(locks), b.score(),
-        b.cascade(), b.moves(), b.turn(), b.freezeCount(), b.currentMoney(), b.levelMoney(),
-        boolText(b.endless()), boolText(b.levelEnd() == Board::LevelEnd::Won),
-        boolText(b.levelEnd() == Board::LevelEnd::Lost));
+        out += '"';
+    };
+    out += '{';
+    grid("balls", [&](const BoardRules::Cell& c) { appendType(out, c.exists ? c.ball : 0); });
+    out += ", ";
+    grid("next", [&](const BoardRules::Cell& c) { appendType(out, c.exists ? c.next : 0); });
+    out += ", ";
+    grid("plates", [&](const BoardRules::Cell& c) {
+        out += !c.exists ? '-' : c.plates >= 0 && c.plates <= 9 ? static_cast<char>('0' + c.plates) : '?';
+    });
+    out += ", ";
+    grid("locks", [&](const BoardRules::Cell& c) { out += c.exists && c.locked ? '1' : '0'; });
+    const auto number = [&](const char* key, std::int64_t value) {
+        out += ", \"";
+        out += key;
+        out += "\": ";
+        appendNumber(out, value);
+    };
+    const auto flag = [&](const char* key, bool value) {
+        out += ", \"";
+        out += key;
+        out += value ? "\": true" : "\": false";
+    };
+    number("score", b.score());
+    number("cascade", b.cascade());
+    number("moves", b.moves());
+    number("turn", b.turn());
+    number("freeze", b.freezeCount());
+    number("money", b.currentMoney());
+    number("level_money", b.levelMoney());
+    flag("endless", b.endless());
+    flag("won", b.levelEnd() == BoardRules::LevelEnd::Won);
+    flag("lost", b.levelEnd() == BoardRules::LevelEnd::Lost);
+    out += '}';
+}
+
+std::string boardStateLine(const BoardRules& b) {
+    std::string line;
+    line.reserve(720);
+    appendBoardStateLine(line, b);
+    return line;
+}
+
+std::string boardStateLine(const Board& b) {
+    return boardStateLine(b.rules());
 }

@@ -1,17 +1,10 @@
 #include "Simulator.h"
 
-#include "BoardState.h"
-
-#include <charconv>
 #include <cstdlib>
-#include <sstream>
-#include <vector>
 
 #include "app/Director.h"
 #include "config.h"
 #include "core/KSFile.h"
-#include "core/KSJson.h"
-#include "core/KSRandom.h"
 #include "game/Board.h"
 #include "game/Path.h"
 #include "game/Turn.h"
@@ -25,26 +18,6 @@ namespace {
 // Where the board stands in the scene: away from the origin, so that the pointer's scene points are
 // really translated down to the cells.
 constexpr KSPoint kBoardOrigin{36.0f, 200.0f};
-
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream stream(line);
-    std::vector<std::string> result;
-    std::string word;
-    while (stream >> word) {
-        result.push_back(word);
-    }
-    return result;
-}
-
-bool parseInt(const std::string& text, int& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
-
-const char* boolText(bool value) {
-    return value ? "true" : "false";
-}
 
 } // namespace
 
@@ -99,65 +72,16 @@ void Simulator::load(const std::string& level_file, std::uint32_t seed) {
     board_ = DisplayObject::make<Board>();
     board_->moveTo(kBoardOrigin);
     scene_->addChild(board_);
-    KSResetRand(); // the level starts from a known place in the sequence, whatever ran before
-    for (std::uint64_t i = 0, n = std::uint64_t{seed} * kSeedStride; i < n; ++i) {
-        KSRand();
-    }
+    seedGenerator(seed);
     board_->setFilename(level_file);
+    // The runner's players are new ones, without money.
+    board_->setStartingMoney(0);
     board_->reset();
     settle();
 }
 
-void Simulator::start(const std::string& level_file, std::uint32_t seed) {
-    load(level_file, seed);
-    reply(stateLine());
-}
-
-void Simulator::run(std::istream& in) {
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (!execute(line)) {
-            return;
-        }
-    }
-}
-
-bool Simulator::execute(const std::string& line) {
-    const std::vector<std::string> w = words(line);
-    if (w.empty()) {
-        error("empty command");
-        return true;
-    }
-    const std::string& command = w[0];
-    if (command == "quit" && w.size() == 1) {
-        return false;
-    }
-    if (command == "state" && w.size() == 1) {
-        reply(stateLine());
-    } else if (command == "hint" && w.size() == 1) {
-        hint();
-    } else if (command == "move") {
-        int v[4] = {0, 0, 0, 0};
-        if (w.size() != 5) {
-            error("move takes four numbers: X1 Y1 X2 Y2");
-            return true;
-        }
-        for (int i = 0; i < 4; ++i) {
-            if (!parseInt(w[static_cast<std::size_t>(i) + 1], v[i])) {
-                error("not a whole number: " + w[static_cast<std::size_t>(i) + 1]);
-                return true;
-            }
-        }
-        move(v[0], v[1], v[2], v[3]);
-    } else if (command == "quit" || command == "state" || command == "hint") {
-        error(command + " takes no arguments");
-    } else {
-        error("unknown command: " + command);
-    }
-    return true;
+BoardRules& Simulator::rules() {
+    return board_->rules();
 }
 
 bool Simulator::idle() const {
@@ -183,13 +107,6 @@ KSPoint Simulator::cellCentre(int x, int y) const {
     const KSPoint origin = board_->position();
     return KSMakePoint(origin.x + (static_cast<float>(x) + 0.5f) * CELL_W,
                        origin.y + (static_cast<float>(y) + 0.5f) * CELL_H);
-}
-
-void Simulator::move(int x1, int y1, int x2, int y2) {
-    const bool possible = play(x1, y1, x2, y2);
-    std::string line = stateLine();
-    line.pop_back(); // the closing brace
-    reply(line + ", \"rejected\": " + boolText(!possible) + "}");
 }
 
 bool Simulator::play(int x1, int y1, int x2, int y2) {
@@ -226,25 +143,16 @@ bool Simulator::play(int x1, int y1, int x2, int y2) {
     return possible;
 }
 
-void Simulator::hint() {
+BoardRules::BestMove Simulator::hint() {
+    // The board shows the hint too.
     Ref<Turn> turn = board_->findPossibleTurns();
     if (!turn || turn->fromCell() == nullptr || turn->toCell() == nullptr) {
-        reply("{\"hint\": null}");
-        return;
+        return {};
     }
-    reply(KSFormat("{\"hint\": [%u, %u, %u, %u, %u]}", turn->fromCell()->x(), turn->fromCell()->y(),
-                   turn->toCell()->x(), turn->toCell()->y(), turn->result()));
-}
-
-std::string Simulator::stateLine() const {
-    return boardStateLine(*board_);
-}
-
-void Simulator::reply(const std::string& json) {
-    out << json << '\n';
-    out.flush();
-}
-
-void Simulator::error(const std::string& message) {
-    reply("{\"error\": " + KSJsonString(message) + "}");
+    const BoardRules& r = board_->rules();
+    return {r.index(static_cast<std::int32_t>(turn->fromCell()->x()),
+                    static_cast<std::int32_t>(turn->fromCell()->y())),
+            r.index(static_cast<std::int32_t>(turn->toCell()->x()),
+                    static_cast<std::int32_t>(turn->toCell()->y())),
+            turn->result()};
 }

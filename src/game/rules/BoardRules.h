@@ -192,8 +192,17 @@ public:
     // passes when a settled move left nothing able to move.
     void endFrame();
     // Nothing left to settle: no ball travels or grows, no rocket flies, no line check is due, and no
-    // turn is due to pass on a board where nothing can move.
-    bool idle() const;
+    // turn is due to pass on a board where nothing can move (a move ends settled: every pass of the
+    // stall rule belongs to it).
+    bool idle() const { return settled() && !stallPending(); }
+    // No ball travels or grows, no rocket flies and no line check is due.
+    bool settled() const {
+        return !delayed_remove_lines && rockets_.empty() && flight_type == 0 && growing_count == 0;
+    }
+    // A settled move left nothing able to move: the next end of a frame lets a turn pass.
+    bool stallPending() const {
+        return move_settling && !pause_ && level_end == LevelEnd::None && settled() && !movePossible();
+    }
     // Some grown ball that is not locked has a free cell beside it (a waiting ball does not block a
     // path; a growing one blocks its cell as a target).
     bool movePossible() const;
@@ -295,7 +304,7 @@ private:
     std::uint32_t turn_ = 0;
     std::vector<Rocket> rockets_;
     float rockets_counter = 0.0f;
-    bool endless_ = true;
+    bool endless_ = false;
     std::uint32_t score_ = 0;
     float play_time = 0.0f;
     float gold_time = 0.0f;

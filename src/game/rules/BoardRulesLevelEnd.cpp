@@ -30,17 +30,13 @@ void BoardRules::endFrame() {
 
     // Once a move has settled (the ball landed, its lines, explosions, rockets and growth are over),
     // the player must be able to move again.
-    if (move_settling && !pause_ && level_end == LevelEnd::None && idle()) {
+    if (move_settling && !pause_ && level_end == LevelEnd::None && settled()) {
         if (movePossible()) {
             move_settling = false;
         } else {
             endStalledMove();
         }
     }
-}
-
-bool BoardRules::idle() const {
-    return !delayed_remove_lines && rockets_.empty() && flight_type == 0 && growing_count == 0;
 }
 
 bool BoardRules::movePossible() const {

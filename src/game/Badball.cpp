@@ -1,5 +1,0 @@
-#include "game/Badball.h"
-
-bool Badball::matchWith(const Ball&) const {
-    return false;
-}
