@@ -266,16 +266,29 @@ private:
     // than three.
     std::size_t collectLine(std::int32_t i, std::int32_t dx, std::int32_t dy, char16_t tested,
                             std::int32_t exclude, std::int32_t* out) const;
+    // Every line of three or more through a grown ball into `found_cells` (see removeLines).
+    void findLines();
     void placeNewBall(std::int32_t i, char16_t type);
     void tutorialForBall(char16_t type);
     void advanceRocketStep();
     // A move after which no ball can move: the turn passes as after a move without a line.
     void endStalledMove();
     // Hints: a snapshot of the board taken once per search (regions of free cells, the free cells in
-    // scan order, and per tested type the positions whose balls would join its line).
+    // scan order), and per tested type the positions whose balls would join its line, every free
+    // cell's value as a target and the targets in order of value (see BoardRulesHints.cpp).
+    struct HintType {
+        std::vector<std::uint8_t> match;  // per position: its ball joins the tested type's line
+        std::vector<std::int64_t> base;   // per free cell: its value, less the moving ball's plates
+        std::vector<std::int32_t> ranked; // the free cells that complete a line, best first
+    };
     void prepareHintSearch();
-    const std::uint8_t* matchRow(char16_t tested);
+    HintType& hintType(char16_t tested);
+    // The value of target `t` for the tested type, with the runs ending at `origin` (−1: nowhere), less
+    // the moving ball's plates; false when it completes no line.
+    bool targetValue(const HintType& table, std::int32_t t, std::int32_t origin, std::int64_t& value) const;
     bool bestTargetFor(char16_t type, std::int32_t origin, std::int64_t& value, std::int32_t& target);
+    // The position in the scan order (column by column).
+    std::int32_t scanKey(std::int32_t i) const { return xOf(i) * height_ + yOf(i); }
 
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
@@ -333,6 +346,7 @@ private:
     std::vector<std::uint8_t> search_seen;
     std::vector<std::int32_t> send_steps;
     std::vector<std::int32_t> found_cells;
+    std::vector<std::uint8_t> padded_balls;
     std::vector<std::int32_t> distinct_cells;
     std::vector<std::uint32_t> cell_stamps;
     std::uint32_t stamp = 0;
@@ -340,6 +354,8 @@ private:
     std::vector<std::int16_t> hint_regions;
     std::vector<std::int32_t> hint_targets; // the free cells (region ≥ 0) in scan order
     std::vector<char16_t> hint_types;
-    std::vector<std::uint8_t> hint_match; // one row of flags per entry of hint_types
+    std::vector<HintType> hint_tables;         // one per entry of hint_types (kept for their memory)
+    std::vector<std::int16_t> hint_runs;       // runs of joining balls, eight ways (see hintType)
+    std::vector<std::int32_t> hint_run_plates; // and their plates
     std::vector<std::int32_t> region_pending;
 };

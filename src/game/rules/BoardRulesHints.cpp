@@ -6,11 +6,19 @@
 // highest value that it can reach; the best move is the first ball's (same order) with the highest
 // value.
 //
-// The search works on a snapshot taken once per search (the board does not change while it runs): the
-// regions of free cells (4-connected, numbered; −1 where not free), the free cells in scan order, and
-// per tested ball type which positions' balls would join its line (joining depends only on the two
-// types). A path exists exactly when the target's region touches the ball's cell, so only the winning
-// move needs a path search.
+// The search works on a snapshot taken once per search (the board does not change while it runs):
+//  - the regions of free cells (4-connected, numbered; −1 where not free): a path exists exactly when
+//    the target's region touches the ball's cell, so only the winning move needs a path search;
+//  - per tested ball type (joining depends only on the two types): which positions' balls would join
+//    its line, and for every free cell the runs of such balls beside it in the four directions, with
+//    their plates. A target's value for a ball of that type follows from them, less the plates of the
+//    ball's cell, except where the ball itself lies in one of the target's runs: its own cell ends
+//    the run there. Those targets are the free cells just beyond the ends of the runs through the
+//    ball's cell (at most two a direction) and are valued one by one; for all others the type's
+//    targets are kept in order of value (scan order among equals), and the first one the ball can
+//    reach is its best.
+
+#include <algorithm>
 
 #include "rules/BallKind.h"
 #include "rules/BoardRules.h"
@@ -23,7 +31,6 @@ constexpr std::int32_t kSteps[4][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
 void BoardRules::prepareHintSearch() {
     const auto n = static_cast<std::size_t>(area());
     hint_types.clear();
-    hint_match.clear();
 
     hint_regions.assign(n, -1);
     std::int16_t next_region = 0;
@@ -63,28 +70,135 @@ void BoardRules::prepareHintSearch() {
     }
 }
 
-const std::uint8_t* BoardRules::matchRow(char16_t tested) {
-    const auto n = static_cast<std::size_t>(area());
+BoardRules::HintType& BoardRules::hintType(char16_t tested) {
     for (std::size_t k = 0; k < hint_types.size(); ++k) {
         if (hint_types[k] == tested) {
-            return hint_match.data() + k * n;
+            return hint_tables[k];
         }
     }
     hint_types.push_back(tested);
-    hint_match.resize(hint_types.size() * n);
-    std::uint8_t* row = hint_match.data() + (hint_types.size() - 1) * n;
+    if (hint_tables.size() < hint_types.size()) {
+        hint_tables.resize(hint_types.size());
+    }
+    HintType& table = hint_tables[hint_types.size() - 1];
+    const auto n = static_cast<std::size_t>(area());
+    table.match.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const Cell& c = cells_[i];
-        row[i] = c.exists && c.ball != 0 && BallKind::joins(c.ball, tested) ? 1 : 0;
+        table.match[i] = c.exists && c.ball != 0 && BallKind::joins(c.ball, tested) ? 1 : 0;
     }
-    return row;
+    // The runs of joining balls from every position in each of the eight ways along the four
+    // directions, with their plates, on a grid with a border where no ball joins (position (x, y) at
+    // (y + 1) × (width + 2) + x + 1): a run from p is 1 + the run from the next position when p's ball
+    // joins, so each way is filled from its far end.
+    const std::int32_t stride = width_ + 2;
+    const auto padded = static_cast<std::size_t>(stride * (height_ + 2));
+    hint_runs.assign(padded * 8, 0);
+    hint_run_plates.assign(padded * 8, 0);
+    std::int32_t steps[8];
+    for (int k = 0; k < 4; ++k) {
+        steps[2 * k] = kDirections[k][1] * stride + kDirections[k][0];
+        steps[2 * k + 1] = -steps[2 * k];
+    }
+    for (int way = 0; way < 8; ++way) {
+        std::int16_t* run = hint_runs.data() + static_cast<std::size_t>(way) * padded;
+        std::int32_t* plates = hint_run_plates.data() + static_cast<std::size_t>(way) * padded;
+        const std::int32_t step = steps[way];
+        const auto fill = [&](std::int32_t x, std::int32_t y) {
+            const std::int32_t i = index(x, y);
+            if (!table.match[static_cast<std::size_t>(i)]) {
+                return;
+            }
+            const std::int32_t p = (y + 1) * stride + x + 1;
+            run[p] = static_cast<std::int16_t>(1 + run[p + step]);
+            plates[p] = cell(i).plates + plates[p + step];
+        };
+        // The next position along the way comes first.
+        if (step > 0) {
+            for (std::int32_t y = height_ - 1; y >= 0; --y) {
+                for (std::int32_t x = width_ - 1; x >= 0; --x) {
+                    fill(x, y);
+                }
+            }
+        } else {
+            for (std::int32_t y = 0; y < height_; ++y) {
+                for (std::int32_t x = 0; x < width_; ++x) {
+                    fill(x, y);
+                }
+            }
+        }
+    }
+    // Every target's value; the targets that complete a line, best first.
+    table.base.assign(n, 0);
+    table.ranked.clear();
+    for (const std::int32_t t : hint_targets) {
+        const std::int32_t p = (yOf(t) + 1) * stride + xOf(t) + 1;
+        std::int64_t count = 0;
+        std::int64_t plates = 0;
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t forward =
+                static_cast<std::size_t>(2 * k) * padded + static_cast<std::size_t>(p + steps[2 * k]);
+            const std::size_t backward =
+                static_cast<std::size_t>(2 * k + 1) * padded + static_cast<std::size_t>(p + steps[2 * k + 1]);
+            const std::int64_t run = hint_runs[forward] + hint_runs[backward];
+            if (run >= 2) {
+                count += run;
+                plates += hint_run_plates[forward] + hint_run_plates[backward];
+            }
+        }
+        if (count != 0) {
+            table.base[static_cast<std::size_t>(t)] = count + 1 + plates + cell(t).plates;
+            table.ranked.push_back(t);
+        }
+    }
+    // Scan order among equal values: the targets' position in `hint_targets`, which `ranked` keeps.
+    std::stable_sort(table.ranked.begin(), table.ranked.end(), [&table](std::int32_t a, std::int32_t b) {
+        return table.base[static_cast<std::size_t>(a)] > table.base[static_cast<std::size_t>(b)];
+    });
+    return table;
+}
+
+bool BoardRules::targetValue(const HintType& table, std::int32_t t, std::int32_t origin,
+                             std::int64_t& value) const {
+    // The lines of the four directions share only the target itself; a run ends at a cell whose ball
+    // does not join, and at the tested ball's own cell.
+    const std::int32_t x = xOf(t);
+    const std::int32_t y = yOf(t);
+    std::int64_t n = 0;
+    std::int64_t plates = 0;
+    for (const auto& d : kDirections) {
+        std::int64_t run = 0;
+        std::int64_t run_plates = 0;
+        for (const std::int32_t sign : {1, -1}) {
+            std::int32_t px = x + sign * d[0];
+            std::int32_t py = y + sign * d[1];
+            while (inside(px, py)) {
+                const std::int32_t p = index(px, py);
+                if (!table.match[static_cast<std::size_t>(p)] || p == origin) {
+                    break;
+                }
+                run += 1;
+                run_plates += cell(p).plates;
+                px += sign * d[0];
+                py += sign * d[1];
+            }
+        }
+        if (run >= 2) {
+            n += run;
+            plates += run_plates;
+        }
+    }
+    // Without the ball's own plates, which every target of the ball shares.
+    value = n + 1 + plates + cell(t).plates;
+    return n != 0;
 }
 
 bool BoardRules::bestTargetFor(char16_t type, std::int32_t origin, std::int64_t& best_value,
                                std::int32_t& best_target) {
-    const std::uint8_t* match = matchRow(type);
+    const HintType& table = hintType(type);
     const std::int32_t ox = xOf(origin);
     const std::int32_t oy = yOf(origin);
+    const std::int64_t origin_plates = cell(origin).plates;
 
     // The regions the ball can step into.
     std::int16_t reachable[4] = {-1, -1, -1, -1};
@@ -95,55 +209,68 @@ bool BoardRules::bestTargetFor(char16_t type, std::int32_t origin, std::int64_t&
             reachable[k] = hint_regions[static_cast<std::size_t>(index(nx, ny))];
         }
     }
+    const auto reaches = [&reachable](std::int16_t region) {
+        return region >= 0 && (region == reachable[0] || region == reachable[1] || region == reachable[2] ||
+                               region == reachable[3]);
+    };
 
-    best_value = 0;
-    bool found = false;
-    const std::int64_t origin_plates = cell(origin).plates;
-    for (const std::int32_t t : hint_targets) {
-        const std::int32_t x = xOf(t);
-        const std::int32_t y = yOf(t);
-        const std::int16_t region = hint_regions[static_cast<std::size_t>(t)];
-        // The lines of the four directions share only the target itself.
-        std::int64_t n = 0;
-        std::int64_t plates = 0;
-        for (const auto& d : kDirections) {
-            std::int64_t run = 0;
-            std::int64_t run_plates = 0;
-            for (const std::int32_t sign : {1, -1}) {
-                std::int32_t px = x + sign * d[0];
-                std::int32_t py = y + sign * d[1];
-                while (inside(px, py)) {
-                    const std::int32_t p = index(px, py);
-                    if (!match[p] || p == origin) {
-                        break; // no ball, no match, or the tested ball itself
-                    }
-                    run += 1;
-                    run_plates += cell(p).plates;
-                    px += sign * d[0];
-                    py += sign * d[1];
+    // The targets whose runs the ball's own cell ends: the free cells beyond both ends of the runs of
+    // joining balls through it.
+    std::int32_t own[8];
+    std::size_t own_count = 0;
+    for (const auto& d : kDirections) {
+        for (const std::int32_t sign : {1, -1}) {
+            std::int32_t px = ox + sign * d[0];
+            std::int32_t py = oy + sign * d[1];
+            while (inside(px, py) && table.match[static_cast<std::size_t>(index(px, py))]) {
+                px += sign * d[0];
+                py += sign * d[1];
+            }
+            if (inside(px, py) && hint_regions[static_cast<std::size_t>(index(px, py))] >= 0) {
+                const std::int32_t t = index(px, py);
+                if (std::find(own, own + own_count, t) == own + own_count) {
+                    own[own_count++] = t;
                 }
             }
-            if (run >= 2) {
-                n += run;
-                plates += run_plates;
-            }
         }
-        if (n == 0) {
-            continue;
-        }
-        const std::int64_t value = n + 1 + plates + cell(t).plates - origin_plates;
-        if (value <= best_value) {
-            continue;
-        }
-        if (region != reachable[0] && region != reachable[1] && region != reachable[2] &&
-            region != reachable[3]) {
-            continue; // no path
-        }
-        best_value = value;
-        best_target = t;
-        found = true;
     }
-    return found;
+    const auto ownTarget = [&](std::int32_t t) {
+        return std::find(own, own + own_count, t) != own + own_count;
+    };
+
+    // The best of the others: the first reachable in the type's ranking.
+    std::int64_t value = 0;
+    std::int32_t target = -1;
+    for (const std::int32_t t : table.ranked) {
+        if (!ownTarget(t) && reaches(hint_regions[static_cast<std::size_t>(t)])) {
+            value = table.base[static_cast<std::size_t>(t)] - origin_plates;
+            target = t;
+            break;
+        }
+    }
+    // The ball's own targets, valued one by one; the earlier target in scan order wins a tie.
+    for (std::size_t k = 0; k < own_count; ++k) {
+        const std::int32_t t = own[k];
+        if (!reaches(hint_regions[static_cast<std::size_t>(t)])) {
+            continue;
+        }
+        std::int64_t base = 0;
+        if (!targetValue(table, t, origin, base)) {
+            continue;
+        }
+        const std::int64_t v = base - origin_plates;
+        if (target < 0 || v > value || (v == value && scanKey(t) < scanKey(target))) {
+            value = v;
+            target = t;
+        }
+    }
+    if (target < 0 || value <= 0) {
+        best_value = 0;
+        return false;
+    }
+    best_value = value;
+    best_target = target;
+    return true;
 }
 
 BoardRules::BestMove BoardRules::findBestTurnFor(std::int32_t x, std::int32_t y,

@@ -8,6 +8,21 @@ namespace {
 constexpr std::int32_t kDirections[4][2] = {
     {0, 1}, {1, 1}, {1, 0}, {1, -1}}; // vertical, diagonal, horizontal, anti-diagonal
 constexpr std::size_t kLineRoom = 64; // longer than any line on a 17 × 9 board
+
+// `BallKind::joins` as a table over the ball table's characters (all below 128; 0 is no ball), one row
+// per tested type, for the line search's inner loops.
+struct JoinTable {
+    bool joins[128][128] = {}; // [tested][neighbour]
+    constexpr JoinTable() {
+        for (int neighbour = 0; neighbour < 128; ++neighbour) {
+            for (int tested = 0; tested < 128; ++tested) {
+                joins[tested][neighbour] =
+                    BallKind::joins(static_cast<char16_t>(neighbour), static_cast<char16_t>(tested));
+            }
+        }
+    }
+};
+constexpr JoinTable kJoinTable;
 } // namespace
 
 void BoardRules::land() {
@@ -90,22 +105,60 @@ std::vector<std::int32_t> BoardRules::testLine(std::int32_t i, std::int32_t dx, 
     return std::vector<std::int32_t>(line, line + n);
 }
 
-bool BoardRules::removeLines() {
+void BoardRules::findLines() {
+    // The grown balls on a grid with a border of empty positions, so that a walk along a line needs no
+    // bounds checks: position (x, y) is at (y + 1) × (width + 2) + x + 1. Every ball's type is a
+    // character of the ball table, below 128 (BallKind::makesBall).
+    const std::int32_t stride = width_ + 2;
+    padded_balls.assign(static_cast<std::size_t>(stride * (height_ + 2)), 0);
+    for (std::int32_t y = 0; y < height_; ++y) {
+        const Cell* row = &cells_[static_cast<std::size_t>(y * width_)];
+        std::uint8_t* out = &padded_balls[static_cast<std::size_t>((y + 1) * stride + 1)];
+        for (std::int32_t x = 0; x < width_; ++x) {
+            out[x] = row[x].exists && row[x].ball < 128 ? static_cast<std::uint8_t>(row[x].ball) : 0;
+        }
+    }
+    const std::uint8_t* grid = padded_balls.data();
+    std::int32_t offsets[4];
+    for (int k = 0; k < 4; ++k) {
+        offsets[k] = kDirections[k][1] * stride + kDirections[k][0];
+    }
+    const auto cellOf = [&](std::int32_t p) { return (p / stride - 1) * width_ + p % stride - 1; };
+
+    // Every line through every grown ball, in the scan order, each as: the ball's cell, then the
+    // cells forward, then the cells backward (as `testLine` has it).
     found_cells.clear();
     std::int32_t line[kLineRoom];
     for (std::int32_t x = 0; x < width_; ++x) {
         for (std::int32_t y = 0; y < height_; ++y) {
-            const std::int32_t i = index(x, y);
-            const Cell& c = cell(i);
-            if (!c.exists || c.ball == 0) {
+            const std::int32_t p = (y + 1) * stride + x + 1;
+            if (grid[p] == 0) {
                 continue;
             }
-            for (const auto& d : kDirections) {
-                const std::size_t n = collectLine(i, d[0], d[1], c.ball, i, line);
-                found_cells.insert(found_cells.end(), line, line + n);
+            const bool* joins = kJoinTable.joins[grid[p]];
+            for (const std::int32_t off : offsets) {
+                // Most balls have no partner beside them.
+                if (!joins[grid[p + off]] && !joins[grid[p - off]]) {
+                    continue;
+                }
+                std::size_t n = 0;
+                line[n++] = y * width_ + x;
+                for (std::int32_t q = p + off; joins[grid[q]] && n < kLineRoom; q += off) {
+                    line[n++] = cellOf(q);
+                }
+                for (std::int32_t q = p - off; joins[grid[q]] && n < kLineRoom; q -= off) {
+                    line[n++] = cellOf(q);
+                }
+                if (n >= 3) {
+                    found_cells.insert(found_cells.end(), line, line + n);
+                }
             }
         }
     }
+}
+
+bool BoardRules::removeLines() {
+    findLines();
 
     // Each cell once, in the order first found.
     if (cell_stamps.size() != static_cast<std::size_t>(area()) || ++stamp == 0) {
