@@ -145,8 +145,15 @@ struct LineScan {
     std::int32_t gaps = 0;
 };
 
+// How far a scan looked on each side of its target (side 0 along the direction, side 1 against it): a
+// ball moved away from a cell beyond that changes nothing the scan saw.
+struct Extent {
+    std::int32_t side[2] = {0, 0};
+    void saw(int which, std::int32_t k) { side[which] = std::max(side[which], k); }
+};
+
 LineScan scanLine(const Snapshot& s, char16_t reference, std::int32_t tx, std::int32_t ty, std::int32_t dx,
-                  std::int32_t dy, std::int32_t vacated) {
+                  std::int32_t dy, std::int32_t vacated, Extent& extent) {
     LineScan scan;
     // The moving ball stands on `vacated`, which reads empty, so it never joins its own line.
     auto joins = [&](std::int32_t x, std::int32_t y) {
@@ -157,20 +164,29 @@ LineScan scanLine(const Snapshot& s, char16_t reference, std::int32_t tx, std::i
         return n != 0 && BallKind::joins(n, reference);
     };
     for (const std::int32_t side : {1, -1}) {
+        const int which = side > 0 ? 0 : 1;
         std::int32_t k = 1;
         std::int32_t matched = 0;
+        extent.saw(which, k);
         while (joins(tx + side * k * dx, ty + side * k * dy)) {
             scan.plates += s.plates[s.index(tx + side * k * dx, ty + side * k * dy)];
             ++matched;
             ++k;
+            extent.saw(which, k);
         }
         std::int32_t free_run = 0;
         while (free_run < 4 && s.freeAt(tx + side * k * dx, ty + side * k * dy, vacated, kNone)) {
             ++free_run;
             ++k;
+            if (free_run < 4) {
+                extent.saw(which, k);
+            }
         }
-        if (matched == 0 && free_run >= 1 && joins(tx + side * 2 * dx, ty + side * 2 * dy)) {
-            ++scan.gaps;
+        if (matched == 0 && free_run >= 1) {
+            extent.saw(which, 2);
+            if (joins(tx + side * 2 * dx, ty + side * 2 * dy)) {
+                ++scan.gaps;
+            }
         }
         scan.matched += matched;
         scan.room += matched + free_run;
@@ -178,35 +194,48 @@ LineScan scanLine(const Snapshot& s, char16_t reference, std::int32_t tx, std::i
     return scan;
 }
 
-// The best line through (tx, ty) that `moving` would be part of there, over the four directions. A
+// The best line through (tx, ty) along one direction that `moving` would be part of there. A
 // chameleon joins any plain colour, so for it every neighbouring ball is tried as the line's colour.
-LineScan bestLineAt(const Snapshot& s, char16_t moving, std::int32_t tx, std::int32_t ty,
-                    std::int32_t vacated, double* setup_score) {
+struct DirectionScan {
     LineScan best;
-    double setup = 0.0;
-    for (const auto& d : kDirections) {
-        LineScan direction_best;
-        auto consider = [&](char16_t reference) {
-            const LineScan scan = scanLine(s, reference, tx, ty, d[0], d[1], vacated);
-            if (scan.matched > direction_best.matched ||
-                (scan.matched == direction_best.matched && scan.room > direction_best.room)) {
-                direction_best = scan;
+    Extent extent;
+};
+
+DirectionScan scanDirection(const Snapshot& s, char16_t moving, std::int32_t tx, std::int32_t ty,
+                            const std::int32_t (&d)[2], std::int32_t vacated) {
+    DirectionScan result;
+    LineScan& direction_best = result.best;
+    auto consider = [&](char16_t reference) {
+        const LineScan scan = scanLine(s, reference, tx, ty, d[0], d[1], vacated, result.extent);
+        if (scan.matched > direction_best.matched ||
+            (scan.matched == direction_best.matched && scan.room > direction_best.room)) {
+            direction_best = scan;
+        }
+    };
+    consider(moving);
+    if (moving == u'8') {
+        for (const std::int32_t side : {1, -1}) {
+            const std::int32_t x = tx + side * d[0];
+            const std::int32_t y = ty + side * d[1];
+            if (!s.exists(x, y)) {
+                continue;
             }
-        };
-        consider(moving);
-        if (moving == u'8') {
-            for (const std::int32_t side : {1, -1}) {
-                const std::int32_t x = tx + side * d[0];
-                const std::int32_t y = ty + side * d[1];
-                if (!s.exists(x, y)) {
-                    continue;
-                }
-                const char16_t n = s.ballAt(s.index(x, y), vacated);
-                if (n != 0 && BallKind::joins(moving, n)) {
-                    consider(n);
-                }
+            const char16_t n = s.ballAt(s.index(x, y), vacated);
+            if (n != 0 && BallKind::joins(moving, n)) {
+                consider(n);
             }
         }
+    }
+    return result;
+}
+
+// The four directions through a target taken together: the longest line (the first direction among
+// equals) and how well the target sets up lines.
+struct LineSummary {
+    LineScan best;
+    double setup = 0.0;
+
+    void add(const LineScan& direction_best) {
         if (direction_best.room >= 3) {
             setup += 2.0 * direction_best.matched * direction_best.matched + 0.75 * direction_best.gaps;
         }
@@ -214,11 +243,139 @@ LineScan bestLineAt(const Snapshot& s, char16_t moving, std::int32_t tx, std::in
             best = direction_best;
         }
     }
-    if (setup_score != nullptr) {
-        *setup_score = setup;
+};
+
+LineSummary bestLineAt(const Snapshot& s, char16_t moving, std::int32_t tx, std::int32_t ty,
+                       std::int32_t vacated) {
+    LineSummary summary;
+    for (const auto& d : kDirections) {
+        summary.add(scanDirection(s, moving, tx, ty, d, vacated).best);
     }
-    return best;
+    return summary;
 }
+
+// The scans of one ball type through every free cell with no ball moved away, made once per choice:
+// a ball of that type moved to a target sees the same, except along the directions in which its own
+// cell lies within what the scan looked at.
+class TargetScans {
+public:
+    const DirectionScan* find(char16_t type) const {
+        for (std::size_t k = 0; k < types.size(); ++k) {
+            if (types[k] == type) {
+                return scans[k].data();
+            }
+        }
+        return nullptr;
+    }
+    const DirectionScan* make(const Snapshot& s, char16_t type) {
+        types.push_back(type);
+        scans.emplace_back(s.cells.size() * 4);
+        std::vector<DirectionScan>& table = scans.back();
+        for (std::size_t t = 0; t < s.cells.size(); ++t) {
+            if (s.region[t] == kNone) {
+                continue;
+            }
+            const auto tx = static_cast<std::int32_t>(t) % s.width;
+            const auto ty = static_cast<std::int32_t>(t) / s.width;
+            for (std::size_t d = 0; d < 4; ++d) {
+                table[t * 4 + d] = scanDirection(s, type, tx, ty, kDirections[d], kNone);
+            }
+        }
+        return table.data();
+    }
+
+private:
+    std::vector<char16_t> types;
+    std::vector<std::vector<DirectionScan>> scans;
+};
+
+// Where a cell lies from a target along a direction: the side (0 along it, 1 against it) and the
+// distance, or false when it is not on that line.
+bool onLine(std::int32_t tx, std::int32_t ty, std::int32_t ox, std::int32_t oy, const std::int32_t (&d)[2],
+            int& which, std::int32_t& distance) {
+    const std::int32_t dx = ox - tx;
+    const std::int32_t dy = oy - ty;
+    std::int32_t k = 0;
+    if (d[0] == 0) {
+        if (dx != 0) {
+            return false;
+        }
+        k = dy * d[1];
+    } else if (d[1] == 0) {
+        if (dy != 0) {
+            return false;
+        }
+        k = dx * d[0];
+    } else {
+        if (dx * d[1] != dy * d[0]) {
+            return false;
+        }
+        k = dx * d[0];
+    }
+    if (k == 0) {
+        return false;
+    }
+    which = k > 0 ? 0 : 1;
+    distance = k > 0 ? k : -k;
+    return true;
+}
+
+// The line summary of a ball of type `type` moved from `o` to the free cell `t`, from the type's scans
+// with nothing moved, scanning again only where the ball's own cell was within sight.
+LineSummary lineAtTarget(const Snapshot& s, const DirectionScan* scans, char16_t type, std::int32_t o,
+                         std::int32_t t) {
+    const std::int32_t tx = t % s.width;
+    const std::int32_t ty = t / s.width;
+    const std::int32_t ox = o % s.width;
+    const std::int32_t oy = o / s.width;
+    LineSummary summary;
+    for (std::size_t d = 0; d < 4; ++d) {
+        const DirectionScan& seen = scans[static_cast<std::size_t>(t) * 4 + d];
+        int which = 0;
+        std::int32_t distance = 0;
+        if (onLine(tx, ty, ox, oy, kDirections[d], which, distance) && distance <= seen.extent.side[which]) {
+            summary.add(scanDirection(s, type, tx, ty, kDirections[d], o).best);
+        } else {
+            summary.add(seen.best);
+        }
+    }
+    return summary;
+}
+
+// The best few candidates by value, the earlier one first among equals (as a stable sort of all of
+// them in the order they came would rank them).
+template <std::size_t N> class BestFew {
+public:
+    void offer(double value, std::int32_t from, std::int32_t to) {
+        const std::size_t index = count++;
+        std::size_t at = kept;
+        while (at > 0 && value > entries[at - 1].value) {
+            --at;
+        }
+        if (at >= N) {
+            return;
+        }
+        for (std::size_t k = std::min(kept, N - 1); k > at; --k) {
+            entries[k] = entries[k - 1];
+        }
+        entries[at] = {value, from, to, index};
+        kept = std::min(kept + 1, N);
+    }
+    bool empty() const { return count == 0; }
+    std::size_t size() const { return kept; }
+    struct Entry {
+        double value;
+        std::int32_t from;
+        std::int32_t to;
+        std::size_t index;
+    };
+    const Entry& operator[](std::size_t k) const { return entries[k]; }
+
+private:
+    Entry entries[N] = {};
+    std::size_t kept = 0;
+    std::size_t count = 0;
+};
 
 // What an acting special ball would do: cells cleared plus plates, and how many balls it takes off.
 struct Effect {
@@ -306,9 +463,10 @@ std::optional<BotMove> BotPlayer::choose(BoardRules& board) {
         line.from = turn.from;
         line.to = turn.to;
     }
-    Candidate special;                 // the best acting special ball
-    std::vector<Candidate> open_moves; // moves that keep the board open, in scan order
-    std::vector<Candidate> fallback;   // any possible move, for a board where nothing else is left
+    Candidate special;                   // the best acting special ball
+    BestFew<kOpennessChecks> open_moves; // the best moves that keep the board open
+    Candidate fallback;                  // any possible move, for a board where nothing else is left
+    TargetScans target_scans;
 
     const auto area = static_cast<std::int32_t>(s.cells.size());
     std::vector<char> reachable_region;
@@ -334,22 +492,24 @@ std::optional<BotMove> BotPlayer::choose(BoardRules& board) {
                 continue;
             }
             double origin_loss = 0.0;
+            const DirectionScan* scans = nullptr;
             if (!isActingSpecial(type) && type != u'a') {
-                double setup = 0.0;
-                bestLineAt(s, type, x, y, kNone, &setup);
+                const double setup = bestLineAt(s, type, x, y, kNone).setup;
                 const std::int32_t p = s.plates[static_cast<std::size_t>(o)];
                 origin_loss = setup * (1.0 + p) + 0.5 * p;
+                scans = target_scans.find(type);
+                if (scans == nullptr) {
+                    scans = target_scans.make(s, type);
+                }
             }
             for (std::int32_t t = 0; t < area; ++t) {
                 const std::int32_t r = s.region[static_cast<std::size_t>(t)];
                 if (r == kNone || reachable_region[static_cast<std::size_t>(r)] == 0) {
                     continue;
                 }
-                const std::int32_t tx = t % s.width;
-                const std::int32_t ty = t / s.width;
                 const std::int32_t target_plates = s.plates[static_cast<std::size_t>(t)];
-                if (fallback.empty()) {
-                    fallback.push_back({0.0, o, t});
+                if (fallback.from == kNone) {
+                    fallback = {0.0, o, t};
                 }
                 if (isActingSpecial(type)) {
                     // A special ball that would take the last grown balls is kept: its move ends no
@@ -363,12 +523,12 @@ std::optional<BotMove> BotPlayer::choose(BoardRules& board) {
                 if (type == u'a') {
                     const std::int32_t p = s.plates[static_cast<std::size_t>(o)];
                     if (p > 0 && target_plates == 0) {
-                        open_moves.push_back({2.0 * p, o, t});
+                        open_moves.offer(2.0 * p, o, t);
                     }
                     continue;
                 }
-                double setup = 0.0;
-                const LineScan best = bestLineAt(s, type, tx, ty, o, &setup);
+                const LineSummary summary = lineAtTarget(s, scans, type, o, t);
+                const LineScan& best = summary.best;
                 if (type == u'8' && best.matched >= 2) {
                     // A chameleon completing a line: valued as the hint search values a line.
                     const double value = best.matched + 1 + best.plates + target_plates -
@@ -377,8 +537,8 @@ std::optional<BotMove> BotPlayer::choose(BoardRules& board) {
                         line = {value, o, t};
                     }
                 }
-                const double gain = setup * (1.0 + target_plates) + 0.5 * target_plates;
-                open_moves.push_back({gain - origin_loss, o, t});
+                const double gain = summary.setup * (1.0 + target_plates) + 0.5 * target_plates;
+                open_moves.offer(gain - origin_loss, o, t);
             }
         }
     }
@@ -395,33 +555,23 @@ std::optional<BotMove> BotPlayer::choose(BoardRules& board) {
         }
     }
     if (open_moves.empty()) {
-        if (fallback.empty()) {
+        if (fallback.from == kNone) {
             return std::nullopt;
         }
-        return toMove(s, fallback.front().from, fallback.front().to);
+        return toMove(s, fallback.from, fallback.to);
     }
 
     // The best few by value (scan order among equals) are checked for walling off free cells.
-    std::vector<std::size_t> order(open_moves.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    const std::size_t checks = std::min(kOpennessChecks, order.size());
-    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(checks), order.end(),
-                      [&](std::size_t a, std::size_t b) {
-                          return open_moves[a].value > open_moves[b].value ||
-                                 (open_moves[a].value == open_moves[b].value && a < b);
-                      });
     const double open_now = s.openness(kNone, kNone);
     const double free_cells = std::max(1, s.free_cells);
-    std::size_t chosen = order.front();
+    std::size_t chosen = 0;
     double chosen_value = 0.0;
-    for (std::size_t k = 0; k < checks; ++k) {
-        const Candidate& c = open_moves[order[k]];
+    for (std::size_t k = 0; k < open_moves.size(); ++k) {
+        const auto& c = open_moves[k];
         const double loss = std::max(0.0, open_now - s.openness(c.from, c.to)) / free_cells;
         const double value = c.value - kOpennessWeight * loss;
         if (k == 0 || value > chosen_value) {
-            chosen = order[k];
+            chosen = k;
             chosen_value = value;
         }
     }

@@ -62,6 +62,11 @@ char endLetter(BotGame::End end) {
 BotGame BotRun::playGame(const std::string& level_file, std::uint32_t seed, std::uint32_t max_moves) {
     std::ostream silent(nullptr);
     FastRunner runner(silent);
+    return playGame(runner, level_file, seed, max_moves);
+}
+
+BotGame BotRun::playGame(Runner& runner, const std::string& level_file, std::uint32_t seed,
+                         std::uint32_t max_moves) {
     runner.load(level_file, seed);
     BoardRules& board = runner.rules();
 

@@ -1,6 +1,7 @@
 #pragma once
 // The bot's difficulty report: a level played by `BotPlayer` from a run of seeds, one game a seed, on
-// the runner's real board (`Simulator`), and the summary as one JSON line:
+// the rules alone (`FastRunner`, the same games as on the board on screen), and the summary as one JSON
+// line:
 //
 //   {"level": PATH, "games": N, "first_seed": K, "endless": BOOL, "wins": W, "losses": L,
 //    "unfinished": U, "win_rate": W / N, "median_moves": M, "median_time": SECONDS, "median_score": S,
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "BotPlayer.h"
+
+class Runner;
 
 struct BotGame {
     enum class End { Won, Lost, Stuck, Unfinished };
@@ -36,9 +39,13 @@ public:
     // Moves in a row without a removal or a new ball after which a game counts as unfinished.
     static constexpr std::uint32_t kStallMoves = 100;
 
-    // Plays one game of the level from `seed` (see `Simulator::load`), at most `max_moves` moves. The
-    // director must be prepared (`Simulator::prepareDirector`).
+    // Plays one game of the level from `seed` (see `Runner::seedGenerator`), at most `max_moves` moves,
+    // on the rules alone. The director must be prepared (`Simulator::prepareDirector`): the runner reads
+    // the growth timings from the ball sprites.
     static BotGame playGame(const std::string& level_file, std::uint32_t seed, std::uint32_t max_moves);
+    // The same on a runner of either kind (for timing one against the other).
+    static BotGame playGame(Runner& runner, const std::string& level_file, std::uint32_t seed,
+                            std::uint32_t max_moves);
 
     // The report line for games played on `level_file` (no line break at the end).
     static std::string report(const std::string& level_file, const std::vector<BotGame>& games);
