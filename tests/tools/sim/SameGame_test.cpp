@@ -3,6 +3,7 @@
 // rules alone keep the board's timing and order of random draws exactly.
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "BotRun.h"
@@ -16,16 +17,29 @@ namespace {
 const std::string kLevelsDir = QM_LEVELS_DIR;
 const std::string kFixtures = QM_LEVEL_FIXTURES;
 
-// Every level of the game (the puzzle levels and the challenge) and the runner's own test levels.
+// Every level of the game (every level file of the game's folder: the puzzle levels and the challenge)
+// and the runner's own test levels.
 std::vector<std::string> allLevels() {
     std::vector<std::string> levels;
-    for (const char* name : {"02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "classic"}) {
-        levels.push_back(kLevelsDir + "/" + name + ".plist.xml");
+    for (const auto& entry : std::filesystem::directory_iterator(kLevelsDir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 10 && name.compare(name.size() - 10, 10, ".plist.xml") == 0) {
+            levels.push_back(entry.path().string());
+        }
     }
+    std::sort(levels.begin(), levels.end());
     for (const char* name : {"bot_no_win", "bot_sure_win", "sim_lines", "sim_plates", "sim_random"}) {
         levels.push_back(kFixtures + "/" + name + ".plist.xml");
     }
     return levels;
+}
+
+// The bot's games a level gets: about 200 games in all, however many levels there are, and at least
+// three a level.
+std::uint32_t botSeedsPerLevel() {
+    static const std::uint32_t seeds = std::max<std::uint32_t>(
+        3, 200 / static_cast<std::uint32_t>(std::max<std::size_t>(1, allLevels().size())));
+    return seeds;
 }
 
 // The bot's game of a level from a seed, at most `moves` moves, with a hint asked for now and then.
@@ -149,18 +163,18 @@ void expectSameBothWays(const std::vector<Game>& games, Seen& seen) {
 
 using SameGame = SimTest;
 
-// The bot's games of one level, twelve seeds, at most 40 moves each (the challenge would go on for
-// hundreds): 192 games in all.
+// The bot's games of one level (see botSeedsPerLevel), at most 40 moves each (the challenge would go on
+// for hundreds).
 class SameBotGames : public SimTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(SameBotGames, GiveTheSameStateLinesBothWays) {
     std::vector<Game> games;
-    for (std::uint32_t seed = 0; seed < 12; ++seed) {
+    for (std::uint32_t seed = 0; seed < botSeedsPerLevel(); ++seed) {
         games.push_back(botGame(GetParam(), seed, 40));
     }
     Seen seen;
     expectSameBothWays(games, seen);
-    EXPECT_GE(seen.lines, 12) << "a move at least in each game";
+    EXPECT_GE(seen.lines, static_cast<int>(botSeedsPerLevel())) << "a move at least in each game";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, SameBotGames, ::testing::ValuesIn(allLevels()),
@@ -174,7 +188,7 @@ TEST_F(SameGame, TheBotsGamesGoThroughCascadesLocksDoublePlatesAndSpecialBalls) 
     // What the games of `SameBotGames` go through, from the rules alone.
     Seen seen;
     for (const std::string& level : allLevels()) {
-        for (std::uint32_t seed = 0; seed < 12; ++seed) {
+        for (std::uint32_t seed = 0; seed < botSeedsPerLevel(); ++seed) {
             const std::vector<std::string> lines = playFast(botGame(level, seed, 40));
             for (std::size_t i = 1; i < lines.size(); ++i) {
                 seen.between(lines[i - 1], lines[i]);
