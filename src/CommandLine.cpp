@@ -16,8 +16,10 @@ Options:
 Environment:
   XDG_DATA_HOME         where the players' files are kept
                         (default ~/.local/share)
-  LC_ALL, LC_MESSAGES, LANG
-                        the language of the texts, when the game has it
+  LANGUAGE, LC_ALL, LC_MESSAGES, LANG
+                        the language of the texts for a player who has chosen
+                        none in the settings, when the game has it (English,
+                        German, French, Spanish, Italian, Polish, Russian)
   QUILLMOOR_RENDERER    gl or soft: the graphics device (OpenGL by default; the
                         software renderer when OpenGL cannot start)
   QUILLMOOR_GAME_ROOT   the folder that holds the game's data folder (for
