@@ -308,3 +308,17 @@ void BaseScene::showTutorial(const std::string& name) {
 bool BaseScene::showPopup(const std::string& file) {
     return Scene::showPopup(file);
 }
+
+void BaseScene::muteWhileInactive(bool active) {
+    if (active) {
+        if (muted_by_focus) {
+            Director::muteSound(false);
+        }
+        muted_by_focus = false;
+        return;
+    }
+    if (!Director::soundMuted()) {
+        Director::muteSound(true);
+        muted_by_focus = true;
+    }
+}

@@ -80,4 +80,13 @@ public:
     // Shows a popup file as the screen's popups go (the game screen pauses its board first); false
     // when the file does not exist.
     virtual bool showPopup(const std::string& file);
+
+protected:
+    // For a screen's `activate`: mutes the sound when the window loses the focus (unless it is muted
+    // already) and gives it back when the focus returns, if the loss of the focus muted it.
+    void muteWhileInactive(bool active);
+
+private:
+    // The sound was muted by the loss of the window focus (not by the player).
+    bool muted_by_focus = false;
 };

@@ -279,20 +279,10 @@ void GameScene::buttonDown(int code, KSPoint point) {
 }
 
 void GameScene::activate(bool active) {
-    if (active) {
-        if (muted_by_focus) {
-            Director::muteSound(false);
-        }
-        muted_by_focus = false;
-        return;
-    }
-    if (!board_->pause()) {
+    if (!active && !board_->pause()) {
         pause();
     }
-    if (!Director::soundMuted()) {
-        Director::muteSound(true);
-        muted_by_focus = true;
-    }
+    muteWhileInactive(active);
 }
 
 void GameScene::pause() {

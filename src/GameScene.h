@@ -105,8 +105,6 @@ private:
     std::string level_name;
     Ref<Board> board_;
     bool first_frame = true;
-    // The sound was muted by the loss of the window focus (not by the player).
-    bool muted_by_focus = false;
     // Coins on their way to the counter, and the coin effects started in the current frame.
     std::vector<Ref<Fly>> coins_in_flight;
     float coins_started_at = -1.0f;

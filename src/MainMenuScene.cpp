@@ -151,15 +151,5 @@ bool MainMenuScene::goBack() {
 }
 
 void MainMenuScene::activate(bool active) {
-    if (active) {
-        if (muted_by_focus) {
-            Director::muteSound(false);
-        }
-        muted_by_focus = false;
-        return;
-    }
-    if (!Director::soundMuted()) {
-        Director::muteSound(true);
-        muted_by_focus = true;
-    }
+    muteWhileInactive(active);
 }

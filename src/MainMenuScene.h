@@ -163,7 +163,5 @@ private:
 
     // What the screen file shows as the best challenge score before a player has one.
     std::string no_best_score_text;
-    // The sound was muted by the loss of the window focus (not by the player).
-    bool muted_by_focus = false;
     bool first_frame = true;
 };

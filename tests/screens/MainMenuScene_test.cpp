@@ -10,6 +10,7 @@
 #include "SplashScene.h"
 #include "app/Director.h"
 #include "app/UserManager.h"
+#include "audio/Audio.h"
 
 namespace {
 void press(SDLKey sym) {
@@ -104,6 +105,33 @@ TEST_F(MainMenuTest, TheFirstVisitShowsTheLogoWhileTheMenuLoadsAndLaterVisitsReu
         logo_lines += line.rfind("Scene init on <LogoScene", 0) == 0 ? 1 : 0;
     }
     EXPECT_EQ(logo_lines, 1u);
+}
+
+TEST_F(MainMenuTest, LosingTheFocusSilencesTheMenuAndKeepsThePlayersMute) {
+    if (!Director::audio().withAudio()) {
+        GTEST_SKIP() << "no audio device";
+    }
+    UserManager::addUser("Ann");
+    open();
+    Director::setMasterVolume(0.8f);
+    Director::muteSound(false);
+    const auto focus = [](bool gained) {
+        SDL_Event event{};
+        event.type = SDL_ACTIVEEVENT;
+        event.active.type = SDL_ACTIVEEVENT;
+        event.active.gain = gained ? 1 : 0;
+        event.active.state = SDL_APPINPUTFOCUS;
+        Director::handleEvent(event);
+    };
+    focus(false);
+    EXPECT_TRUE(Director::soundMuted());
+    focus(true);
+    EXPECT_FALSE(Director::soundMuted()) << "the sound comes back with the focus";
+
+    Director::muteSound(true); // the player's own choice
+    focus(false);
+    focus(true);
+    EXPECT_TRUE(Director::soundMuted()) << "a player who muted the sound is not unmuted by the focus";
 }
 
 TEST_F(MainMenuTest, F4OpensTheMapInDevelopmentModeOnly) {
