@@ -234,7 +234,7 @@ bool BoardRules::bestTargetFor(char16_t type, std::int32_t origin, std::int64_t&
             }
         }
     }
-    const auto ownTarget = [&](std::int32_t t) {
+    const auto own_target = [&](std::int32_t t) {
         return std::find(own, own + own_count, t) != own + own_count;
     };
 
@@ -242,7 +242,7 @@ bool BoardRules::bestTargetFor(char16_t type, std::int32_t origin, std::int64_t&
     std::int64_t value = 0;
     std::int32_t target = -1;
     for (const std::int32_t t : table.ranked) {
-        if (!ownTarget(t) && reaches(hint_regions[static_cast<std::size_t>(t)])) {
+        if (!own_target(t) && reaches(hint_regions[static_cast<std::size_t>(t)])) {
             value = table.base[static_cast<std::size_t>(t)] - origin_plates;
             target = t;
             break;

@@ -123,7 +123,7 @@ void BoardRules::findLines() {
     for (int k = 0; k < 4; ++k) {
         offsets[k] = kDirections[k][1] * stride + kDirections[k][0];
     }
-    const auto cellOf = [&](std::int32_t p) { return (p / stride - 1) * width_ + p % stride - 1; };
+    const auto cell_of = [&](std::int32_t p) { return (p / stride - 1) * width_ + p % stride - 1; };
 
     // Every line through every grown ball, in the scan order, each as: the ball's cell, then the
     // cells forward, then the cells backward (as `testLine` has it).
@@ -144,10 +144,10 @@ void BoardRules::findLines() {
                 std::size_t n = 0;
                 line[n++] = y * width_ + x;
                 for (std::int32_t q = p + off; joins[grid[q]] && n < kLineRoom; q += off) {
-                    line[n++] = cellOf(q);
+                    line[n++] = cell_of(q);
                 }
                 for (std::int32_t q = p - off; joins[grid[q]] && n < kLineRoom; q -= off) {
-                    line[n++] = cellOf(q);
+                    line[n++] = cell_of(q);
                 }
                 if (n >= 3) {
                     found_cells.insert(found_cells.end(), line, line + n);
