@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/DeviceFactory.h"
 #include "render/Bitmap.h"
 #include "render/GraphicsDevice.h"
 #include "render/ImageData.h"
@@ -119,7 +120,7 @@ double run(GraphicsDevice& device, double seconds, bool whole) {
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
-    auto soft = GraphicsDevice::createOffscreen(GraphicsDevice::Kind::Soft, 1024, 768);
+    auto soft = DeviceFactory::createOffscreen(GraphicsDevice::Kind::Soft, 1024, 768);
     double soft_fps = run(*soft, seconds, true);
     run(*soft, seconds, false);
     soft.reset();
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     ::setenv("QUILLMOOR_RENDERER", "gl", 1);
-    auto gl = GraphicsDevice::createWithVideoMode(1024, 768, false);
+    auto gl = DeviceFactory::createWithVideoMode(1024, 768, false);
     if (!gl || gl->kind() != GraphicsDevice::Kind::GL) {
         std::printf("gl    (no OpenGL context)\n");
         SDL_Quit();

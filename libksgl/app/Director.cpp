@@ -10,6 +10,7 @@
 #include "audio/Audio.h"
 #include "core/DataFolder.h"
 #include "core/KSContext.h"
+#include "platform/DeviceFactory.h"
 #include "platform/PlatformState.h"
 #include "render/GraphicsDevice.h"
 #include "render/Render.h"
@@ -221,7 +222,7 @@ void Director::resizeWindow(KSSize requested, bool fullscreen) {
     const int width = static_cast<int>(w.window_size.width);
     const int height = static_cast<int>(w.window_size.height);
     if (!d.owned_device) {
-        d.owned_device = GraphicsDevice::createWithVideoMode(width, height, fullscreen);
+        d.owned_device = DeviceFactory::createWithVideoMode(width, height, fullscreen);
         if (d.owned_device) {
             KSLog("graphics device: %s", d.owned_device->name());
         }
@@ -249,7 +250,7 @@ void Director::openOffscreenWindow(KSSize window_size, bool draw) {
     d.device = nullptr;
     w.window_size = window_size;
     w.fullscreen = false;
-    d.owned_device = GraphicsDevice::createOffscreen(
+    d.owned_device = DeviceFactory::createOffscreen(
         draw ? GraphicsDevice::Kind::Soft : GraphicsDevice::Kind::Null, static_cast<int>(window_size.width),
         static_cast<int>(window_size.height));
     d.owned_device->setPacing(false);

@@ -1,5 +1,7 @@
 // Choosing the graphics device.
 
+#include "platform/DeviceFactory.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -8,7 +10,7 @@
 #include "platform/NullDevice.h"
 #include "platform/SoftDevice.h"
 
-std::unique_ptr<GraphicsDevice> GraphicsDevice::createWithVideoMode(int width, int height, bool fullscreen) {
+std::unique_ptr<GraphicsDevice> DeviceFactory::createWithVideoMode(int width, int height, bool fullscreen) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         KSLog("no video: %s", SDL_GetError());
         return nullptr;
@@ -38,9 +40,10 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::createWithVideoMode(int width, i
     return nullptr;
 }
 
-std::unique_ptr<GraphicsDevice> GraphicsDevice::createOffscreen(Kind kind, int width, int height) {
+std::unique_ptr<GraphicsDevice> DeviceFactory::createOffscreen(GraphicsDevice::Kind kind, int width,
+                                                               int height) {
     std::unique_ptr<GraphicsDevice> device;
-    if (kind == Kind::Null) {
+    if (kind == GraphicsDevice::Kind::Null) {
         device = std::make_unique<NullDevice>();
     } else {
         device = std::make_unique<SoftDevice>(false);

@@ -48,13 +48,6 @@ public:
 
     virtual ~GraphicsDevice();
 
-    // The device named by QUILLMOOR_RENDERER ("gl", "soft" or "null"; default "gl"), with its first video
-    // mode set. When GL cannot start, the software device takes its place. Nullptr only when no video mode
-    // can be set at all.
-    static std::unique_ptr<GraphicsDevice> createWithVideoMode(int width, int height, bool fullscreen);
-    // A device of the given kind without a window (tests); its frame is kept in memory.
-    static std::unique_ptr<GraphicsDevice> createOffscreen(Kind kind, int width, int height);
-
     virtual Kind kind() const = 0;
     virtual const char* name() const = 0;
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "core/DataFolder.h"
+#include "core/KSAssert.h"
 #include "core/KSLog.h"
 #include "core/PropertyList.h"
 #include "render/Bitmap.h"
@@ -167,6 +168,7 @@ void Render::end() {
 }
 
 void Render::popColor() {
+    KS_ASSERT(!color_stack.empty() && "popColor without a pushColor");
     if (!color_stack.empty()) {
         current_color = Color{color_stack.back()};
         color_stack.pop_back();
@@ -178,6 +180,7 @@ void Render::push() {
 }
 
 void Render::pop() {
+    KS_ASSERT(!transform_stack.empty() && "pop without a push");
     if (!transform_stack.empty()) {
         setD3DWorldMatrix(transform_stack.back());
         transform_stack.pop_back();

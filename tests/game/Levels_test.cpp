@@ -15,7 +15,7 @@
 
 #include "core/KSFile.h"
 #include "core/PropertyList.h"
-#include "game/LevelFile.h"
+#include "rules/LevelFile.h"
 #include "support/TestSupport.h"
 
 namespace {

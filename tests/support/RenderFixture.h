@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/DeviceFactory.h"
 #include "render/GraphicsDevice.h"
 #include "render/Render.h"
 #include "render/d3d_bridge.h"
@@ -13,7 +14,7 @@ class RenderFixture {
 public:
     RenderFixture(KSSize scene, int window_width, int window_height,
                   GraphicsDevice::Kind kind = GraphicsDevice::Kind::Soft)
-        : device(GraphicsDevice::createOffscreen(kind, window_width, window_height)) {
+        : device(DeviceFactory::createOffscreen(kind, window_width, window_height)) {
         device->setPacing(false);
         setD3DDevice(device.get());
         render = Render::init(

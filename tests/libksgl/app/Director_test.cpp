@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "app/UserManager.h"
+#include "platform/DeviceFactory.h"
 #include "platform/PlatformState.h"
 #include "render/GraphicsDevice.h"
 #include "render/Render.h"
@@ -267,7 +268,7 @@ TEST_F(DirectorTest, ShutdownForgetsTheWholeRunningGameAndTheNextUseStartsAfresh
     EXPECT_EQ(Director::device(), nullptr);
     EXPECT_FALSE(Director::devMode());
     EXPECT_EQ(PlatformState::current().clock.fixedFrameTime(), 0.0f);
-    EXPECT_TRUE(GraphicsDevice::createOffscreen(GraphicsDevice::Kind::Null, 4, 4)->isPacing());
+    EXPECT_TRUE(DeviceFactory::createOffscreen(GraphicsDevice::Kind::Null, 4, 4)->isPacing());
     EXPECT_NE(AffineAnimation::affineAnimationFromFile(dataPath("a.anim.xml")), animation);
     Director::setBaseDataPath(data.path() + "/");
     EXPECT_NE(Director::getFont("fonts/test.xml"), font);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/KSAssert.h"
 #include "core/KSContext.h"
 #include "render/Bitmap.h"
 #include "render/ImageData.h"
@@ -10,6 +11,22 @@
 #include "support/TestSupport.h"
 
 namespace {
+
+// Counts the failed checks while it lives (an unbalanced pop is one), instead of aborting.
+class UnbalancedPops {
+public:
+    UnbalancedPops() : previous(KSSetAssertHandler(count)) { counted = 0; }
+    ~UnbalancedPops() { KSSetAssertHandler(previous); }
+    UnbalancedPops(const UnbalancedPops&) = delete;
+    UnbalancedPops& operator=(const UnbalancedPops&) = delete;
+    std::size_t failures() const { return counted; }
+
+private:
+    static void count(const char*, const char*, int) { ++counted; }
+    static inline std::size_t counted = 0;
+    KSAssertHandler previous;
+};
+
 constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
@@ -185,7 +202,15 @@ TEST(Render, TransformsStackAndCompose) {
     EXPECT_EQ(r.translatePoint(KSZeroPoint), KSMakePoint(10, 20));
     r.pop();
     EXPECT_EQ(r.translatePoint(KSMakePoint(1, 1)), KSMakePoint(1, 1));
-    r.pop(); // empty stack: nothing
+    {
+        // A pop without its push is a fault of the caller: reported, and the transform is kept.
+        const UnbalancedPops pops;
+        r.translate(KSMakePoint(7, 0));
+        r.pop();
+        EXPECT_EQ(pops.failures(), 1u);
+        EXPECT_EQ(r.translatePoint(KSZeroPoint), KSMakePoint(7, 0));
+        r.identity();
+    }
     r.translate(KSMakePoint(3, 4));
     r.identity();
     EXPECT_EQ(r.translatePoint(KSMakePoint(1, 1)), KSMakePoint(1, 1));
@@ -201,7 +226,11 @@ TEST(Render, FrameStateAndCounters) {
     r.multColor(KSMakeColor(0xFF808080u));
     r.popColor();
     EXPECT_EQ(r.color().rep, 0x80123456u);
-    r.popColor(); // empty: unchanged
+    {
+        const UnbalancedPops pops;
+        r.popColor(); // reported; the colour stays
+        EXPECT_EQ(pops.failures(), 1u);
+    }
     EXPECT_EQ(r.color().rep, 0x80123456u);
     r.drawRect(KSMakeRect(0, 0, 1, 1));
     r.setSimulate(true);
