@@ -25,12 +25,17 @@ bool isActingSpecial(char16_t type) {
 // The board as the bot sees it: one entry per position, row-major.
 class Snapshot {
 public:
-    explicit Snapshot(const BoardRules& board) : width(board.width()), height(board.height()) {
+    explicit Snapshot(const BoardRules& board)
+        : width(board.width()), height(board.height()), stride(board.width() + 2) {
         const std::size_t area = static_cast<std::size_t>(width * height);
         cells.assign(area, 0);
         locked.assign(area, 0);
         balls.assign(area, 0);
         plates.assign(area, 0);
+        const std::size_t padded_area = static_cast<std::size_t>(stride * (height + 2));
+        padded_cells.assign(padded_area, 0);
+        padded_balls.assign(padded_area, 0);
+        padded_plates.assign(padded_area, 0);
         for (std::int32_t y = 0; y < height; ++y) {
             for (std::int32_t x = 0; x < width; ++x) {
                 const BoardRules::Cell* cell = board.cellAt(x, y);
@@ -42,6 +47,10 @@ public:
                     plates[i] = cell->plates;
                     free_cells += cell->ball == 0 ? 1 : 0;
                     grown_balls += cell->ball != 0 ? 1 : 0;
+                    const auto p = static_cast<std::size_t>(padded(x, y));
+                    padded_cells[p] = 1;
+                    padded_balls[p] = cell->ball < 128 ? static_cast<std::uint8_t>(cell->ball) : 0;
+                    padded_plates[p] = cell->plates;
                 }
             }
         }
@@ -51,6 +60,9 @@ public:
     std::size_t index(std::int32_t x, std::int32_t y) const {
         return static_cast<std::size_t>(y * width + x);
     }
+    // A position on the padded grids (a border of positions without a cell around the board).
+    std::int32_t padded(std::int32_t x, std::int32_t y) const { return (y + 1) * stride + x + 1; }
+    std::int32_t padded(std::int32_t i) const { return i == kNone ? kNone : padded(i % width, i / width); }
     bool exists(std::int32_t x, std::int32_t y) const {
         return x >= 0 && y >= 0 && x < width && y < height && cells[index(x, y)] != 0;
     }
@@ -125,10 +137,15 @@ public:
 
     std::int32_t width;
     std::int32_t height;
+    std::int32_t stride;              // of the padded grids: width + 2
     std::vector<std::uint8_t> cells;  // 1 where the level has a cell
     std::vector<std::uint8_t> locked; // 1 where the cell is locked
     std::vector<char16_t> balls;      // grown balls' types, 0 for none
     std::vector<std::int32_t> plates;
+    // The same on a grid with a border, for the line scans' inner loops (every ball type is below 128).
+    std::vector<std::uint8_t> padded_cells;
+    std::vector<std::uint8_t> padded_balls;
+    std::vector<std::int32_t> padded_plates;
     std::vector<std::int32_t> region;
     std::vector<std::int32_t> region_size;
     std::int32_t free_cells = 0;
@@ -155,36 +172,41 @@ struct Extent {
 LineScan scanLine(const Snapshot& s, char16_t reference, std::int32_t tx, std::int32_t ty, std::int32_t dx,
                   std::int32_t dy, std::int32_t vacated, Extent& extent) {
     LineScan scan;
+    const std::uint8_t* balls = s.padded_balls.data();
+    const std::uint8_t* cells = s.padded_cells.data();
+    const bool* joins_row = BallKind::joinsTable()[reference < 128 ? reference : 0];
+    const std::int32_t moved = s.padded(vacated);
+    const std::int32_t target = s.padded(tx, ty);
     // The moving ball stands on `vacated`, which reads empty, so it never joins its own line.
-    auto joins = [&](std::int32_t x, std::int32_t y) {
-        if (!s.exists(x, y)) {
-            return false;
-        }
-        const char16_t n = s.ballAt(s.index(x, y), vacated);
-        return n != 0 && BallKind::joins(n, reference);
-    };
+    const auto joins = [&](std::int32_t p) { return p != moved && joins_row[balls[p]]; };
+    const auto free = [&](std::int32_t p) { return cells[p] != 0 && (balls[p] == 0 || p == moved); };
+    const std::int32_t forward = dy * s.stride + dx;
     for (const std::int32_t side : {1, -1}) {
         const int which = side > 0 ? 0 : 1;
+        const std::int32_t step = side * forward;
         std::int32_t k = 1;
+        std::int32_t p = target + step;
         std::int32_t matched = 0;
         extent.saw(which, k);
-        while (joins(tx + side * k * dx, ty + side * k * dy)) {
-            scan.plates += s.plates[s.index(tx + side * k * dx, ty + side * k * dy)];
+        while (joins(p)) {
+            scan.plates += s.padded_plates[static_cast<std::size_t>(p)];
             ++matched;
             ++k;
+            p += step;
             extent.saw(which, k);
         }
         std::int32_t free_run = 0;
-        while (free_run < 4 && s.freeAt(tx + side * k * dx, ty + side * k * dy, vacated, kNone)) {
+        while (free_run < 4 && free(p)) {
             ++free_run;
             ++k;
+            p += step;
             if (free_run < 4) {
                 extent.saw(which, k);
             }
         }
         if (matched == 0 && free_run >= 1) {
             extent.saw(which, 2);
-            if (joins(tx + side * 2 * dx, ty + side * 2 * dy)) {
+            if (joins(target + 2 * step)) {
                 ++scan.gaps;
             }
         }
@@ -245,18 +267,10 @@ struct LineSummary {
     }
 };
 
-LineSummary bestLineAt(const Snapshot& s, char16_t moving, std::int32_t tx, std::int32_t ty,
-                       std::int32_t vacated) {
-    LineSummary summary;
-    for (const auto& d : kDirections) {
-        summary.add(scanDirection(s, moving, tx, ty, d, vacated).best);
-    }
-    return summary;
-}
-
-// The scans of one ball type through every free cell with no ball moved away, made once per choice:
-// a ball of that type moved to a target sees the same, except along the directions in which its own
-// cell lies within what the scan looked at.
+// The scans of a chameleon through every free cell with no ball moved away, made once per choice: a
+// chameleon moved to a target sees the same, except along the directions in which its own cell lies
+// within what the scan looked at. (It tries its neighbours' colours as well, so it is scanned cell by
+// cell; the plain colours have `PlainTargets`.)
 class TargetScans {
 public:
     const DirectionScan* find(char16_t type) const {
@@ -341,6 +355,101 @@ LineSummary lineAtTarget(const Snapshot& s, const DirectionScan* scans, char16_t
     }
     return summary;
 }
+
+// What a plain colour's moves are worth on this board, made once per choice and colour. A target's gain
+// is what it sets up (`LineSummary::setup`) weighted by its plates; it depends on the colour alone,
+// except along the line through the moving ball's own cell, which the ball leaves.
+//
+// Only a free cell with plates, or with a ball that joins the colour one or two steps away along a
+// line, can gain anything (a scan counts the neighbours that join the line and, past one free cell, a
+// partner two steps away): those are the candidates, scanned once and kept in order of gain (position
+// order among equals). Every other target gains nothing.
+class PlainTargets {
+public:
+    PlainTargets(const Snapshot& s, char16_t colour, const std::vector<std::int32_t>& plated_free)
+        : type(colour) {
+        slot.assign(s.cells.size(), kNone);
+        const auto add = [&](std::int32_t t) {
+            if (slot[static_cast<std::size_t>(t)] == kNone) {
+                slot[static_cast<std::size_t>(t)] = static_cast<std::int32_t>(candidates.size());
+                candidates.push_back(t);
+            }
+        };
+        const bool* joins_row = BallKind::joinsTable()[colour < 128 ? colour : 0];
+        for (std::int32_t j = 0; j < static_cast<std::int32_t>(s.cells.size()); ++j) {
+            const char16_t ball = s.balls[static_cast<std::size_t>(j)];
+            if (ball == 0 || ball >= 128 || !joins_row[ball]) {
+                continue;
+            }
+            for (const auto& d : kDirections) {
+                for (const std::int32_t k : {1, 2, -1, -2}) {
+                    const std::int32_t x = j % s.width + k * d[0];
+                    const std::int32_t y = j / s.width + k * d[1];
+                    if (s.exists(x, y) && s.region[s.index(x, y)] != kNone) {
+                        add(static_cast<std::int32_t>(s.index(x, y)));
+                    }
+                }
+            }
+        }
+        // Cells with plates and no partner near gain their plates' worth alone, and need no scan.
+        scanned = candidates.size();
+        for (const std::int32_t t : plated_free) {
+            add(t);
+        }
+        scans.resize(scanned * 4);
+        gains.resize(candidates.size());
+        ranked.resize(candidates.size());
+        for (std::size_t c = scanned; c < candidates.size(); ++c) {
+            const std::int32_t p = s.plates[static_cast<std::size_t>(candidates[c])];
+            gains[c] = 0.0 * (1.0 + p) + 0.5 * p;
+            ranked[c] = static_cast<std::int32_t>(c);
+        }
+        for (std::size_t c = 0; c < scanned; ++c) {
+            const std::int32_t t = candidates[c];
+            LineSummary summary;
+            const std::int32_t p0 = s.padded(t);
+            for (std::size_t d = 0; d < 4; ++d) {
+                // A direction without a partner one or two steps away sets up nothing; its scan looked
+                // at most four cells far each way.
+                const std::int32_t step = kDirections[d][1] * s.stride + kDirections[d][0];
+                const auto joins_at = [&](std::int32_t q) {
+                    return joins_row[s.padded_balls[static_cast<std::size_t>(q)]];
+                };
+                const auto on_grid = [&](std::int32_t q) {
+                    return q >= 0 && q < static_cast<std::int32_t>(s.padded_balls.size());
+                };
+                bool partner = joins_at(p0 + step) || joins_at(p0 - step);
+                partner = partner || (on_grid(p0 + 2 * step) && joins_at(p0 + 2 * step)) ||
+                          (on_grid(p0 - 2 * step) && joins_at(p0 - 2 * step));
+                if (!partner) {
+                    scans[c * 4 + d].extent.side[0] = 4;
+                    scans[c * 4 + d].extent.side[1] = 4;
+                    continue;
+                }
+                scans[c * 4 + d] = scanDirection(s, colour, t % s.width, t / s.width, kDirections[d], kNone);
+                summary.add(scans[c * 4 + d].best);
+            }
+            const std::int32_t p = s.plates[static_cast<std::size_t>(t)];
+            gains[c] = summary.setup * (1.0 + p) + 0.5 * p;
+            ranked[c] = static_cast<std::int32_t>(c);
+        }
+        std::sort(ranked.begin(), ranked.end(), [this](std::int32_t a, std::int32_t b) {
+            const double ga = gains[static_cast<std::size_t>(a)];
+            const double gb = gains[static_cast<std::size_t>(b)];
+            return ga != gb
+                       ? ga > gb
+                       : candidates[static_cast<std::size_t>(a)] < candidates[static_cast<std::size_t>(b)];
+        });
+    }
+
+    char16_t type;
+    std::vector<std::int32_t> slot;       // per position: its candidate's number, kNone when none
+    std::vector<std::int32_t> candidates; // positions
+    std::size_t scanned = 0;              // the first candidates, those with a partner near
+    std::vector<DirectionScan> scans;     // four a scanned candidate, as `kDirections`
+    std::vector<double> gains;            // a candidate's gain
+    std::vector<std::int32_t> ranked;     // candidate numbers by gain, highest first
+};
 
 // The best few candidates by value, the earlier one first among equals (as a stable sort of all of
 // them in the order they came would rank them).
@@ -469,6 +578,22 @@ std::optional<BotMove> BotPlayer::choose(BoardRules& board) {
     TargetScans target_scans;
 
     const auto area = static_cast<std::int32_t>(s.cells.size());
+    std::vector<std::int32_t> plated_free;
+    for (std::int32_t t = 0; t < area; ++t) {
+        if (s.region[static_cast<std::size_t>(t)] != kNone && s.plates[static_cast<std::size_t>(t)] > 0) {
+            plated_free.push_back(t);
+        }
+    }
+    std::vector<PlainTargets> plain_targets;
+    plain_targets.reserve(7);
+    // The targets of the ball at hand whose scans its own cell changes, marked with the ball's stamp.
+    std::vector<std::uint32_t> rescanned(s.cells.size(), 0);
+    std::uint32_t stamp = 0;
+    struct Offer {
+        std::int32_t to;
+        double value;
+    };
+    std::vector<Offer> offers;
     std::vector<char> reachable_region;
     for (std::int32_t x = 0; x < s.width; ++x) {
         for (std::int32_t y = 0; y < s.height; ++y) {
@@ -491,26 +616,141 @@ std::optional<BotMove> BotPlayer::choose(BoardRules& board) {
             if (!any) {
                 continue;
             }
+            const auto reaches = [&](std::int32_t t) {
+                const std::int32_t r = s.region[static_cast<std::size_t>(t)];
+                return r != kNone && reachable_region[static_cast<std::size_t>(r)] != 0;
+            };
+            if (fallback.from == kNone) {
+                for (std::int32_t t = 0; t < area; ++t) {
+                    if (reaches(t)) {
+                        fallback = {0.0, o, t};
+                        break;
+                    }
+                }
+            }
+            if (type >= u'1' && type <= u'7') {
+                // A plain colour: only the few best targets of each kind can be among the best moves,
+                // so only they are offered, in position order as a walk over every target would.
+                const PlainTargets* plain = nullptr;
+                for (const PlainTargets& known : plain_targets) {
+                    if (known.type == type) {
+                        plain = &known;
+                    }
+                }
+                if (plain == nullptr) {
+                    plain = &plain_targets.emplace_back(s, type, plated_free);
+                }
+                LineSummary here;
+                for (const auto& d : kDirections) {
+                    here.add(scanDirection(s, type, x, y, d, kNone).best);
+                }
+                const std::int32_t origin_plates = s.plates[static_cast<std::size_t>(o)];
+                const double origin_loss = here.setup * (1.0 + origin_plates) + 0.5 * origin_plates;
+                offers.clear();
+                ++stamp;
+                // The targets along the lines through the ball's cell whose scan looked as far as the
+                // ball: scanned again with the cell empty. A walk along a line stops at a ball that
+                // does not join the colour, which no scan looks past.
+                const bool* joins_row = BallKind::joinsTable()[type];
+                for (std::size_t d = 0; d < 4; ++d) {
+                    for (const std::int32_t side : {1, -1}) {
+                        const int toward_ball = side > 0 ? 1 : 0;
+                        for (std::int32_t k = 1;; ++k) {
+                            const std::int32_t tx = x + side * k * kDirections[d][0];
+                            const std::int32_t ty = y + side * k * kDirections[d][1];
+                            if (!s.exists(tx, ty)) {
+                                break;
+                            }
+                            const auto t = static_cast<std::int32_t>(s.index(tx, ty));
+                            const char16_t ball = s.balls[static_cast<std::size_t>(t)];
+                            if (ball != 0) {
+                                if (ball < 128 && joins_row[ball]) {
+                                    continue;
+                                }
+                                break;
+                            }
+                            if (!reaches(t)) {
+                                continue;
+                            }
+                            // A target without a partner near sets up nothing in any direction, and
+                            // its scan looked at most four cells far.
+                            std::int32_t c = plain->slot[static_cast<std::size_t>(t)];
+                            if (c != kNone && static_cast<std::size_t>(c) >= plain->scanned) {
+                                c = kNone; // no partner near: as any other such target
+                            }
+                            const std::int32_t seen = c == kNone
+                                                          ? 4
+                                                          : plain->scans[static_cast<std::size_t>(c) * 4 + d]
+                                                                .extent.side[toward_ball];
+                            if (k > seen) {
+                                continue;
+                            }
+                            LineSummary summary;
+                            for (std::size_t e = 0; e < 4; ++e) {
+                                if (e == d) {
+                                    summary.add(scanDirection(s, type, tx, ty, kDirections[e], o).best);
+                                } else if (c != kNone) {
+                                    summary.add(plain->scans[static_cast<std::size_t>(c) * 4 + e].best);
+                                } else {
+                                    summary.add(LineScan{});
+                                }
+                            }
+                            const std::int32_t p = s.plates[static_cast<std::size_t>(t)];
+                            offers.push_back({t, summary.setup * (1.0 + p) + 0.5 * p - origin_loss});
+                            rescanned[static_cast<std::size_t>(t)] = stamp;
+                        }
+                    }
+                }
+                // The best targets that gain something, then the first ones that gain nothing.
+                std::size_t taken = 0;
+                for (const std::int32_t c : plain->ranked) {
+                    const double gain = plain->gains[static_cast<std::size_t>(c)];
+                    if (!(gain > 0.0) || taken == kOpennessChecks) {
+                        break;
+                    }
+                    const std::int32_t t = plain->candidates[static_cast<std::size_t>(c)];
+                    if (rescanned[static_cast<std::size_t>(t)] != stamp && reaches(t)) {
+                        offers.push_back({t, gain - origin_loss});
+                        ++taken;
+                    }
+                }
+                taken = 0;
+                for (std::int32_t t = 0; t < area && taken < kOpennessChecks; ++t) {
+                    if (rescanned[static_cast<std::size_t>(t)] == stamp || !reaches(t)) {
+                        continue;
+                    }
+                    const std::int32_t c = plain->slot[static_cast<std::size_t>(t)];
+                    if (c == kNone || !(plain->gains[static_cast<std::size_t>(c)] > 0.0)) {
+                        offers.push_back({t, 0.0 - origin_loss});
+                        ++taken;
+                    }
+                }
+                std::sort(offers.begin(), offers.end(),
+                          [](const Offer& a, const Offer& b) { return a.to < b.to; });
+                for (const Offer& offer : offers) {
+                    open_moves.offer(offer.value, o, offer.to);
+                }
+                continue;
+            }
             double origin_loss = 0.0;
             const DirectionScan* scans = nullptr;
             if (!isActingSpecial(type) && type != u'a') {
-                const double setup = bestLineAt(s, type, x, y, kNone).setup;
+                LineSummary here;
+                for (const auto& d : kDirections) {
+                    here.add(scanDirection(s, type, x, y, d, kNone).best);
+                }
                 const std::int32_t p = s.plates[static_cast<std::size_t>(o)];
-                origin_loss = setup * (1.0 + p) + 0.5 * p;
+                origin_loss = here.setup * (1.0 + p) + 0.5 * p;
                 scans = target_scans.find(type);
                 if (scans == nullptr) {
                     scans = target_scans.make(s, type);
                 }
             }
             for (std::int32_t t = 0; t < area; ++t) {
-                const std::int32_t r = s.region[static_cast<std::size_t>(t)];
-                if (r == kNone || reachable_region[static_cast<std::size_t>(r)] == 0) {
+                if (!reaches(t)) {
                     continue;
                 }
                 const std::int32_t target_plates = s.plates[static_cast<std::size_t>(t)];
-                if (fallback.from == kNone) {
-                    fallback = {0.0, o, t};
-                }
                 if (isActingSpecial(type)) {
                     // A special ball that would take the last grown balls is kept: its move ends no
                     // move, so the waiting new balls would never grow and nothing could move again.

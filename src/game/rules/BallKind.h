@@ -31,6 +31,11 @@ constexpr bool joins(char16_t neighbour, char16_t tested) {
     return neighbour == u'8' && tested <= u'8';
 }
 
+// `joins` as a table over the ball table's characters (all below 128; 0 is no ball), one row per tested
+// type, for the inner loops of line searches: `joinsTable()[tested][neighbour]`.
+using JoinRow = bool[128];
+const JoinRow* joinsTable();
+
 // The ball acts when the player has moved it (and ends no move): bomb, freezer, remover, rocket ball.
 constexpr bool actsOnLanding(char16_t type) {
     return type == u'9' || (type >= u'b' && type <= u'k');

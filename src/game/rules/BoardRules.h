@@ -355,7 +355,7 @@ private:
     std::vector<std::int32_t> hint_targets; // the free cells (region ≥ 0) in scan order
     std::vector<char16_t> hint_types;
     std::vector<HintType> hint_tables;         // one per entry of hint_types (kept for their memory)
-    std::vector<std::int16_t> hint_runs;       // runs of joining balls, eight ways (see hintType)
-    std::vector<std::int32_t> hint_run_plates; // and their plates
+    std::vector<std::uint8_t> hint_marks;      // per position: already a candidate target
+    std::vector<std::int32_t> hint_candidates; // the free cells beside joining balls (see hintType)
     std::vector<std::int32_t> region_pending;
 };

@@ -10,13 +10,12 @@
 //  - the regions of free cells (4-connected, numbered; −1 where not free): a path exists exactly when
 //    the target's region touches the ball's cell, so only the winning move needs a path search;
 //  - per tested ball type (joining depends only on the two types): which positions' balls would join
-//    its line, and for every free cell the runs of such balls beside it in the four directions, with
-//    their plates. A target's value for a ball of that type follows from them, less the plates of the
-//    ball's cell, except where the ball itself lies in one of the target's runs: its own cell ends
-//    the run there. Those targets are the free cells just beyond the ends of the runs through the
-//    ball's cell (at most two a direction) and are valued one by one; for all others the type's
-//    targets are kept in order of value (scan order among equals), and the first one the ball can
-//    reach is its best.
+//    its line, and the value of every free cell beside such a ball (no other cell completes a line),
+//    less the plates of the ball's cell, except where the ball itself lies in one of the target's runs:
+//    its own cell ends the run there. Those targets are the free cells just beyond the ends of the runs
+//    through the ball's cell (at most two a direction) and are valued one by one; for all others the
+//    type's targets are kept in order of value (scan order among equals), and the first one the ball
+//    can reach is its best.
 
 #include <algorithm>
 
@@ -87,67 +86,38 @@ BoardRules::HintType& BoardRules::hintType(char16_t tested) {
         const Cell& c = cells_[i];
         table.match[i] = c.exists && c.ball != 0 && BallKind::joins(c.ball, tested) ? 1 : 0;
     }
-    // The runs of joining balls from every position in each of the eight ways along the four
-    // directions, with their plates, on a grid with a border where no ball joins (position (x, y) at
-    // (y + 1) × (width + 2) + x + 1): a run from p is 1 + the run from the next position when p's ball
-    // joins, so each way is filled from its far end.
-    const std::int32_t stride = width_ + 2;
-    const auto padded = static_cast<std::size_t>(stride * (height_ + 2));
-    hint_runs.assign(padded * 8, 0);
-    hint_run_plates.assign(padded * 8, 0);
-    std::int32_t steps[8];
-    for (int k = 0; k < 4; ++k) {
-        steps[2 * k] = kDirections[k][1] * stride + kDirections[k][0];
-        steps[2 * k + 1] = -steps[2 * k];
-    }
-    for (int way = 0; way < 8; ++way) {
-        std::int16_t* run = hint_runs.data() + static_cast<std::size_t>(way) * padded;
-        std::int32_t* plates = hint_run_plates.data() + static_cast<std::size_t>(way) * padded;
-        const std::int32_t step = steps[way];
-        const auto fill = [&](std::int32_t x, std::int32_t y) {
-            const std::int32_t i = index(x, y);
-            if (!table.match[static_cast<std::size_t>(i)]) {
-                return;
-            }
-            const std::int32_t p = (y + 1) * stride + x + 1;
-            run[p] = static_cast<std::int16_t>(1 + run[p + step]);
-            plates[p] = cell(i).plates + plates[p + step];
-        };
-        // The next position along the way comes first.
-        if (step > 0) {
-            for (std::int32_t y = height_ - 1; y >= 0; --y) {
-                for (std::int32_t x = width_ - 1; x >= 0; --x) {
-                    fill(x, y);
+    // Only a free cell beside a joining ball can complete a line of the tested type: those are the
+    // candidates, each once, valued in scan order.
+    hint_marks.assign(n, 0);
+    hint_candidates.clear();
+    for (std::int32_t i = 0; i < area(); ++i) {
+        if (!table.match[static_cast<std::size_t>(i)]) {
+            continue;
+        }
+        for (std::int32_t dy = -1; dy <= 1; ++dy) {
+            for (std::int32_t dx = -1; dx <= 1; ++dx) {
+                const std::int32_t x = xOf(i) + dx;
+                const std::int32_t y = yOf(i) + dy;
+                if (!inside(x, y)) {
+                    continue;
                 }
-            }
-        } else {
-            for (std::int32_t y = 0; y < height_; ++y) {
-                for (std::int32_t x = 0; x < width_; ++x) {
-                    fill(x, y);
+                const auto t = static_cast<std::size_t>(index(x, y));
+                if (hint_regions[t] >= 0 && hint_marks[t] == 0) {
+                    hint_marks[t] = 1;
+                    hint_candidates.push_back(static_cast<std::int32_t>(t));
                 }
             }
         }
     }
-    // Every target's value; the targets that complete a line, best first.
+    std::sort(hint_candidates.begin(), hint_candidates.end(),
+              [this](std::int32_t a, std::int32_t b) { return scanKey(a) < scanKey(b); });
+    // Every candidate's value; the targets that complete a line, best first.
     table.base.assign(n, 0);
     table.ranked.clear();
-    for (const std::int32_t t : hint_targets) {
-        const std::int32_t p = (yOf(t) + 1) * stride + xOf(t) + 1;
-        std::int64_t count = 0;
-        std::int64_t plates = 0;
-        for (int k = 0; k < 4; ++k) {
-            const std::size_t forward =
-                static_cast<std::size_t>(2 * k) * padded + static_cast<std::size_t>(p + steps[2 * k]);
-            const std::size_t backward =
-                static_cast<std::size_t>(2 * k + 1) * padded + static_cast<std::size_t>(p + steps[2 * k + 1]);
-            const std::int64_t run = hint_runs[forward] + hint_runs[backward];
-            if (run >= 2) {
-                count += run;
-                plates += hint_run_plates[forward] + hint_run_plates[backward];
-            }
-        }
-        if (count != 0) {
-            table.base[static_cast<std::size_t>(t)] = count + 1 + plates + cell(t).plates;
+    for (const std::int32_t t : hint_candidates) {
+        std::int64_t value = 0;
+        if (targetValue(table, t, -1, value)) {
+            table.base[static_cast<std::size_t>(t)] = value;
             table.ranked.push_back(t);
         }
     }

@@ -8,21 +8,6 @@ namespace {
 constexpr std::int32_t kDirections[4][2] = {
     {0, 1}, {1, 1}, {1, 0}, {1, -1}}; // vertical, diagonal, horizontal, anti-diagonal
 constexpr std::size_t kLineRoom = 64; // longer than any line on a 17 × 9 board
-
-// `BallKind::joins` as a table over the ball table's characters (all below 128; 0 is no ball), one row
-// per tested type, for the line search's inner loops.
-struct JoinTable {
-    bool joins[128][128] = {}; // [tested][neighbour]
-    constexpr JoinTable() {
-        for (int neighbour = 0; neighbour < 128; ++neighbour) {
-            for (int tested = 0; tested < 128; ++tested) {
-                joins[tested][neighbour] =
-                    BallKind::joins(static_cast<char16_t>(neighbour), static_cast<char16_t>(tested));
-            }
-        }
-    }
-};
-constexpr JoinTable kJoinTable;
 } // namespace
 
 void BoardRules::land() {
@@ -124,6 +109,7 @@ void BoardRules::findLines() {
         offsets[k] = kDirections[k][1] * stride + kDirections[k][0];
     }
     const auto cell_of = [&](std::int32_t p) { return (p / stride - 1) * width_ + p % stride - 1; };
+    const BallKind::JoinRow* join_table = BallKind::joinsTable();
 
     // Every line through every grown ball, in the scan order, each as: the ball's cell, then the
     // cells forward, then the cells backward (as `testLine` has it).
@@ -135,7 +121,7 @@ void BoardRules::findLines() {
             if (grid[p] == 0) {
                 continue;
             }
-            const bool* joins = kJoinTable.joins[grid[p]];
+            const bool* joins = join_table[grid[p]];
             for (const std::int32_t off : offsets) {
                 // Most balls have no partner beside them.
                 if (!joins[grid[p + off]] && !joins[grid[p - off]]) {
