@@ -71,68 +71,72 @@ public:
     char16_t ballAt(std::size_t i, std::int32_t vacated) const {
         return static_cast<std::int32_t>(i) == vacated ? 0 : balls[i];
     }
-    bool freeAt(std::int32_t x, std::int32_t y, std::int32_t vacated, std::int32_t filled) const {
-        if (!exists(x, y)) {
-            return false;
-        }
-        const auto i = static_cast<std::int32_t>(index(x, y));
-        return i != filled && ballAt(static_cast<std::size_t>(i), vacated) == 0;
-    }
 
-    // Regions of free cells (4-connected, numbered from 0; kNone where not free), with `vacated`
-    // counted free and `filled` counted taken. Sizes per region into `sizes` when given.
+    // Regions of free cells (4-connected, numbered from 0 in position order; kNone where not free), with
+    // `vacated` counted free and `filled` counted taken. Sizes per region into `sizes` when given.
     std::vector<std::int32_t> regions(std::int32_t vacated, std::int32_t filled,
                                       std::vector<std::int32_t>* sizes) const {
         std::vector<std::int32_t> result(cells.size(), kNone);
-        std::vector<std::int32_t> pending;
-        std::int32_t next = 0;
         if (sizes != nullptr) {
             sizes->clear();
         }
-        for (std::int32_t start = 0; start < static_cast<std::int32_t>(cells.size()); ++start) {
-            if (result[static_cast<std::size_t>(start)] != kNone ||
-                !freeAt(start % width, start / width, vacated, filled)) {
-                continue;
-            }
-            std::int32_t size = 0;
-            result[static_cast<std::size_t>(start)] = next;
-            pending.assign(1, start);
-            while (!pending.empty()) {
-                const std::int32_t i = pending.back();
-                pending.pop_back();
-                ++size;
-                for (const auto& step : kSteps) {
-                    const std::int32_t nx = i % width + step[0];
-                    const std::int32_t ny = i / width + step[1];
-                    if (!freeAt(nx, ny, vacated, filled)) {
-                        continue;
-                    }
-                    const std::size_t n = index(nx, ny);
-                    if (result[n] == kNone) {
-                        result[n] = next;
-                        pending.push_back(static_cast<std::int32_t>(n));
-                    }
-                }
-            }
+        flood(vacated, filled, [&](std::int32_t size) {
             if (sizes != nullptr) {
                 sizes->push_back(size);
             }
-            ++next;
+        });
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(cells.size()); ++i) {
+            result[static_cast<std::size_t>(i)] = labels[static_cast<std::size_t>(padded(i))];
         }
         return result;
     }
 
     // Expected free area a ball can reach after `vacated` empties and `filled` fills.
     double openness(std::int32_t vacated, std::int32_t filled) const {
-        std::vector<std::int32_t> sizes;
-        regions(vacated, filled, &sizes);
         double sum = 0.0;
         std::int32_t total = 0;
-        for (std::int32_t s : sizes) {
-            sum += static_cast<double>(s) * s;
-            total += s;
-        }
+        flood(vacated, filled, [&](std::int32_t size) {
+            sum += static_cast<double>(size) * size;
+            total += size;
+        });
         return total > 0 ? sum / total : 0.0;
+    }
+
+    // Labels the free cells of the padded grid by region (`labels`), regions numbered in position
+    // order, and tells `region_done` each region's size.
+    template <typename Done> void flood(std::int32_t vacated, std::int32_t filled, Done&& region_done) const {
+        const std::int32_t moved = padded(vacated);
+        const std::int32_t taken = padded(filled);
+        labels.resize(padded_cells.size());
+        for (std::size_t p = 0; p < padded_cells.size(); ++p) {
+            const auto here = static_cast<std::int32_t>(p);
+            const bool free_here =
+                padded_cells[p] != 0 && (padded_balls[p] == 0 || here == moved) && here != taken;
+            labels[p] = free_here ? kUnlabelled : kNone;
+        }
+        std::int32_t next = 0;
+        for (std::int32_t start = 0; start < static_cast<std::int32_t>(cells.size()); ++start) {
+            const std::int32_t first = padded(start);
+            if (labels[static_cast<std::size_t>(first)] != kUnlabelled) {
+                continue;
+            }
+            std::int32_t size = 0;
+            labels[static_cast<std::size_t>(first)] = next;
+            pending.assign(1, first);
+            while (!pending.empty()) {
+                const std::int32_t p = pending.back();
+                pending.pop_back();
+                ++size;
+                for (const std::int32_t n : {p - stride, p - 1, p + 1, p + stride}) {
+                    if (labels[static_cast<std::size_t>(n)] == kUnlabelled) {
+                        labels[static_cast<std::size_t>(n)] = next;
+                        pending.push_back(n);
+                    }
+                }
+            }
+            region_done(size);
+            ++next;
+        }
     }
 
     std::int32_t width;
@@ -150,6 +154,11 @@ public:
     std::vector<std::int32_t> region_size;
     std::int32_t free_cells = 0;
     std::int32_t grown_balls = 0;
+
+private:
+    static constexpr std::int32_t kUnlabelled = -2;
+    mutable std::vector<std::int32_t> labels; // the last flood's, on the padded grid
+    mutable std::vector<std::int32_t> pending;
 };
 
 // One direction through a target: the balls that would join a line with `reference` on both sides,
@@ -572,6 +581,7 @@ std::optional<BotMove> BotPlayer::choose(BoardRules& board) {
         line.from = turn.from;
         line.to = turn.to;
     }
+    const bool line_found = line.from != kNone;
     Candidate special;                   // the best acting special ball
     BestFew<kOpennessChecks> open_moves; // the best moves that keep the board open
     Candidate fallback;                  // any possible move, for a board where nothing else is left
@@ -629,6 +639,9 @@ std::optional<BotMove> BotPlayer::choose(BoardRules& board) {
                 }
             }
             if (type >= u'1' && type <= u'7') {
+                if (line_found) {
+                    continue; // a move that completes a line wins over every move that keeps the board open
+                }
                 // A plain colour: only the few best targets of each kind can be among the best moves,
                 // so only they are offered, in position order as a walk over every target would.
                 const PlainTargets* plain = nullptr;

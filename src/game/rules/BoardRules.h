@@ -277,7 +277,7 @@ private:
     // scan order), and per tested type the positions whose balls would join its line, every free
     // cell's value as a target and the targets in order of value (see BoardRulesHints.cpp).
     struct HintType {
-        std::vector<std::uint8_t> match;  // per position: its ball joins the tested type's line
+        std::vector<std::uint8_t> match;  // per padded position: its ball joins the tested type's line
         std::vector<std::int64_t> base;   // per free cell: its value, less the moving ball's plates
         std::vector<std::int32_t> ranked; // the free cells that complete a line, best first
     };
@@ -287,6 +287,8 @@ private:
     // the moving ball's plates; false when it completes no line.
     bool targetValue(const HintType& table, std::int32_t t, std::int32_t origin, std::int64_t& value) const;
     bool bestTargetFor(char16_t type, std::int32_t origin, std::int64_t& value, std::int32_t& target);
+    // A position on the hint search's grids with a border (see prepareHintSearch).
+    std::int32_t paddedIndex(std::int32_t i) const { return (yOf(i) + 1) * (width_ + 2) + xOf(i) + 1; }
     // The position in the scan order (column by column).
     std::int32_t scanKey(std::int32_t i) const { return xOf(i) * height_ + yOf(i); }
 
@@ -352,7 +354,9 @@ private:
     std::uint32_t stamp = 0;
     std::vector<std::int32_t> empty_cells;
     std::vector<std::int16_t> hint_regions;
-    std::vector<std::int32_t> hint_targets; // the free cells (region ≥ 0) in scan order
+    std::vector<std::int16_t> hint_padded_regions; // the same on the grid with a border
+    std::vector<std::int32_t> hint_padded_plates;  // the cells' plates on the grid with a border
+    std::vector<std::int32_t> hint_targets;        // the free cells (region ≥ 0) in scan order
     std::vector<char16_t> hint_types;
     std::vector<HintType> hint_tables;         // one per entry of hint_types (kept for their memory)
     std::vector<std::uint8_t> hint_marks;      // per position: already a candidate target

@@ -31,31 +31,45 @@ void BoardRules::prepareHintSearch() {
     const auto n = static_cast<std::size_t>(area());
     hint_types.clear();
 
-    hint_regions.assign(n, -1);
+    // The board on a grid with a border of positions without a cell, so that walks need no bounds
+    // checks: position (x, y) is at (y + 1) × (width + 2) + x + 1.
+    const std::int32_t stride = width_ + 2;
+    const auto padded_n = static_cast<std::size_t>(stride * (height_ + 2));
+    hint_padded_plates.assign(padded_n, 0);
+    hint_padded_regions.assign(padded_n, -1);
+    constexpr std::int16_t kUnlabelled = -2;
+    for (std::int32_t i = 0; i < area(); ++i) {
+        const Cell& c = cell(i);
+        const auto p = static_cast<std::size_t>(paddedIndex(i));
+        hint_padded_plates[p] = c.plates;
+        if (c.exists && c.ball == 0) {
+            hint_padded_regions[p] = kUnlabelled;
+        }
+    }
     std::int16_t next_region = 0;
     for (std::int32_t start = 0; start < area(); ++start) {
-        if (hint_regions[static_cast<std::size_t>(start)] != -1 || spaceIsBlocked(xOf(start), yOf(start))) {
+        const std::int32_t first = paddedIndex(start);
+        if (hint_padded_regions[static_cast<std::size_t>(first)] != kUnlabelled) {
             continue;
         }
-        hint_regions[static_cast<std::size_t>(start)] = next_region;
-        region_pending.assign(1, start);
+        hint_padded_regions[static_cast<std::size_t>(first)] = next_region;
+        region_pending.assign(1, first);
         while (!region_pending.empty()) {
-            const std::int32_t i = region_pending.back();
+            const std::int32_t p = region_pending.back();
             region_pending.pop_back();
-            for (const auto& step : kSteps) {
-                const std::int32_t nx = xOf(i) + step[0];
-                const std::int32_t ny = yOf(i) + step[1];
-                if (spaceIsBlocked(nx, ny)) {
-                    continue;
-                }
-                const auto p = static_cast<std::size_t>(index(nx, ny));
-                if (hint_regions[p] == -1) {
-                    hint_regions[p] = next_region;
-                    region_pending.push_back(static_cast<std::int32_t>(p));
+            for (const std::int32_t q : {p - stride, p - 1, p + 1, p + stride}) {
+                if (hint_padded_regions[static_cast<std::size_t>(q)] == kUnlabelled) {
+                    hint_padded_regions[static_cast<std::size_t>(q)] = next_region;
+                    region_pending.push_back(q);
                 }
             }
         }
         next_region += 1;
+    }
+    hint_regions.resize(n);
+    for (std::int32_t i = 0; i < area(); ++i) {
+        hint_regions[static_cast<std::size_t>(i)] =
+            hint_padded_regions[static_cast<std::size_t>(paddedIndex(i))];
     }
 
     // The candidate targets, in scan order, so that the search over them keeps the order's ties.
@@ -81,17 +95,18 @@ BoardRules::HintType& BoardRules::hintType(char16_t tested) {
     }
     HintType& table = hint_tables[hint_types.size() - 1];
     const auto n = static_cast<std::size_t>(area());
-    table.match.assign(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Cell& c = cells_[i];
-        table.match[i] = c.exists && c.ball != 0 && BallKind::joins(c.ball, tested) ? 1 : 0;
+    table.match.assign(hint_padded_regions.size(), 0);
+    for (std::int32_t i = 0; i < area(); ++i) {
+        const Cell& c = cell(i);
+        table.match[static_cast<std::size_t>(paddedIndex(i))] =
+            c.exists && c.ball != 0 && BallKind::joins(c.ball, tested) ? 1 : 0;
     }
     // Only a free cell beside a joining ball can complete a line of the tested type: those are the
     // candidates, each once, valued in scan order.
     hint_marks.assign(n, 0);
     hint_candidates.clear();
     for (std::int32_t i = 0; i < area(); ++i) {
-        if (!table.match[static_cast<std::size_t>(i)]) {
+        if (!table.match[static_cast<std::size_t>(paddedIndex(i))]) {
             continue;
         }
         for (std::int32_t dy = -1; dy <= 1; ++dy) {
@@ -132,25 +147,19 @@ bool BoardRules::targetValue(const HintType& table, std::int32_t t, std::int32_t
                              std::int64_t& value) const {
     // The lines of the four directions share only the target itself; a run ends at a cell whose ball
     // does not join, and at the tested ball's own cell.
-    const std::int32_t x = xOf(t);
-    const std::int32_t y = yOf(t);
+    const std::int32_t stride = width_ + 2;
+    const std::int32_t at = paddedIndex(t);
+    const std::int32_t own = origin < 0 ? -1 : paddedIndex(origin);
     std::int64_t n = 0;
     std::int64_t plates = 0;
     for (const auto& d : kDirections) {
         std::int64_t run = 0;
         std::int64_t run_plates = 0;
-        for (const std::int32_t sign : {1, -1}) {
-            std::int32_t px = x + sign * d[0];
-            std::int32_t py = y + sign * d[1];
-            while (inside(px, py)) {
-                const std::int32_t p = index(px, py);
-                if (!table.match[static_cast<std::size_t>(p)] || p == origin) {
-                    break;
-                }
+        for (const std::int32_t step : {d[1] * stride + d[0], -(d[1] * stride + d[0])}) {
+            for (std::int32_t p = at + step; table.match[static_cast<std::size_t>(p)] && p != own;
+                 p += step) {
                 run += 1;
-                run_plates += cell(p).plates;
-                px += sign * d[0];
-                py += sign * d[1];
+                run_plates += hint_padded_plates[static_cast<std::size_t>(p)];
             }
         }
         if (run >= 2) {
@@ -188,16 +197,16 @@ bool BoardRules::bestTargetFor(char16_t type, std::int32_t origin, std::int64_t&
     // joining balls through it.
     std::int32_t own[8];
     std::size_t own_count = 0;
+    const std::int32_t stride = width_ + 2;
+    const std::int32_t from = paddedIndex(origin);
     for (const auto& d : kDirections) {
-        for (const std::int32_t sign : {1, -1}) {
-            std::int32_t px = ox + sign * d[0];
-            std::int32_t py = oy + sign * d[1];
-            while (inside(px, py) && table.match[static_cast<std::size_t>(index(px, py))]) {
-                px += sign * d[0];
-                py += sign * d[1];
+        for (const std::int32_t step : {d[1] * stride + d[0], -(d[1] * stride + d[0])}) {
+            std::int32_t p = from + step;
+            while (table.match[static_cast<std::size_t>(p)]) {
+                p += step;
             }
-            if (inside(px, py) && hint_regions[static_cast<std::size_t>(index(px, py))] >= 0) {
-                const std::int32_t t = index(px, py);
+            if (hint_padded_regions[static_cast<std::size_t>(p)] >= 0) {
+                const std::int32_t t = (p / stride - 1) * width_ + p % stride - 1;
                 if (std::find(own, own + own_count, t) == own + own_count) {
                     own[own_count++] = t;
                 }
