@@ -8,7 +8,8 @@
 // GAME_ROOT holds data/ with the ball sprite files (their "grow" timings matter); LEVELS_DIR the levels
 // ("11.plist.xml", "classic.plist.xml"). Parts:
 //  - replay: the bot's games of level 11 (seeds 0 … 19) and of the challenge (seeds 0 … 1), replayed
-//    from their scripts with every state line written (to a stream that drops them);
+//    from their scripts with every state line written (to a stream that drops them); the moves are
+//    timed, starting each game (reading the level file) apart, over five rounds;
 //  - bot: the bot playing level 11 and the challenge, its choice of moves included.
 // Each figure is the fastest of three rounds.
 
@@ -61,21 +62,30 @@ std::vector<Recorded> botGames(const std::string& level, std::uint32_t first_see
     return recorded;
 }
 
-// Processor seconds to replay the games on runners made by `make`, the fastest of three rounds.
-template <class MakeRunner> double replay(const std::vector<Recorded>& games, MakeRunner make) {
+// Processor seconds to replay the games' moves on runners made by `make`, the fastest of five rounds.
+// Starting a game (reading its level file, the first balls) is timed apart, into `starts`.
+template <class MakeRunner>
+double replay(const std::vector<Recorded>& games, MakeRunner make, double& starts) {
     NullBuffer drop;
     std::ostream out(&drop);
     double best = 1e30;
-    for (int round = 0; round < 3; ++round) {
-        const double start = processorSeconds();
+    starts = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        double moving = 0.0;
+        double starting = 0.0;
         for (const Recorded& game : games) {
+            const double start = processorSeconds();
             auto runner = make(out);
             runner->start(game.level, game.seed);
+            const double started = processorSeconds();
             for (const std::string& command : game.commands) {
                 runner->execute(command);
             }
+            moving += processorSeconds() - started;
+            starting += started - start;
         }
-        best = std::min(best, processorSeconds() - start);
+        best = std::min(best, moving);
+        starts = std::min(starts, starting);
     }
     return best;
 }
@@ -131,11 +141,17 @@ int main(int argc, char** argv) {
     std::printf(
         "replay: %zu bot games (level 11, seeds 0-19; the challenge, seeds 0-1), state lines written\n",
         games.size());
-    const double frames = replay(games, frameByFrame);
-    const double fast = replay(games, rulesAlone);
+    double frames_starts = 0.0;
+    double fast_starts = 0.0;
+    const double frames = replay(games, frameByFrame, frames_starts);
+    const double fast = replay(games, rulesAlone, fast_starts);
     report("board on screen, frame by frame", total, frames);
     report("rules alone (--fast)", total, fast);
     std::printf("  the rules alone are %.0f times as fast\n", frames / fast);
+    std::printf(
+        "  starting the %zu games (level file, first balls; not in the figures above): %.3f s frame by "
+        "frame, %.3f s alone\n",
+        games.size(), frames_starts, fast_starts);
 
     struct Part {
         const char* name;

@@ -34,46 +34,68 @@ void appendBoardStateLine(std::string& out, const BoardRules& b) {
     const std::int32_t width = b.width();
     const std::int32_t height = b.height();
     const auto area = static_cast<std::size_t>(width * height);
-    // The four grids are written straight into the line (a ball's type is one character of the ball
-    // table, see appendType for any other).
-    const auto grid = [&](const char* key, auto&& put) {
-        out += '"';
-        out += key;
-        out += "\": \"";
-        const std::size_t start = out.size();
-        out.resize(start + area);
-        char* at = out.data() + start;
-        bool plain = true;
-        for (std::int32_t y = 0; y < height; ++y) {
-            for (std::int32_t x = 0; x < width; ++x) {
-                const char c = put(b.cell(b.index(x, y)));
-                plain = plain && c != 0;
-                *at++ = c;
-            }
-        }
-        if (!plain) {
-            // A character that needs more than one byte: the grid again, character by character.
-            out.resize(start);
-            for (std::int32_t i = 0; i < static_cast<std::int32_t>(area); ++i) {
-                const BoardRules::Cell& c = b.cell(b.index(i % width, i / width));
-                appendType(out, !c.exists ? 0 : key[0] == 'b' ? c.ball : c.next);
-            }
-        }
-        out += '"';
-    };
+    const std::size_t line_start = out.size();
+    // The four grids are written in one walk over the cells, straight into the line (a ball's type is
+    // one character of the ball table, see appendType for any other).
+    out += "{\"balls\": \"";
+    const std::size_t balls_at = out.size();
+    out.append(area, '0');
+    out += "\", \"next\": \"";
+    const std::size_t next_at = out.size();
+    out.append(area, '0');
+    out += "\", \"plates\": \"";
+    const std::size_t plates_at = out.size();
+    out.append(area, '0');
+    out += "\", \"locks\": \"";
+    const std::size_t locks_at = out.size();
+    out.append(area, '0');
+    out += '"';
     const auto type = [](char16_t t) {
         return t == 0 ? '0' : t >= 0x20 && t < 0x7F && t != u'"' && t != u'\\' ? static_cast<char>(t) : '\0';
     };
-    out += '{';
-    grid("balls", [&](const BoardRules::Cell& c) { return type(c.exists ? c.ball : 0); });
-    out += ", ";
-    grid("next", [&](const BoardRules::Cell& c) { return type(c.exists ? c.next : 0); });
-    out += ", ";
-    grid("plates", [](const BoardRules::Cell& c) {
-        return !c.exists ? '-' : c.plates >= 0 && c.plates <= 9 ? static_cast<char>('0' + c.plates) : '?';
-    });
-    out += ", ";
-    grid("locks", [](const BoardRules::Cell& c) { return c.exists && c.locked ? '1' : '0'; });
+    char* text = out.data();
+    bool plain = true;
+    for (std::size_t i = 0; i < area; ++i) {
+        const BoardRules::Cell& c = b.cell(static_cast<std::int32_t>(i));
+        const char ball = type(c.exists ? c.ball : 0);
+        const char next = type(c.exists ? c.next : 0);
+        plain = plain && ball != 0 && next != 0;
+        text[balls_at + i] = ball;
+        text[next_at + i] = next;
+        text[plates_at + i] = !c.exists                        ? '-'
+                              : c.plates >= 0 && c.plates <= 9 ? static_cast<char>('0' + c.plates)
+                                                               : '?';
+        text[locks_at + i] = c.exists && c.locked ? '1' : '0';
+    }
+    if (!plain) {
+        // A character that needs more than one byte: the grids again, character by character.
+        out.resize(line_start);
+        const auto grid = [&](const char* key, bool balls) {
+            out += '"';
+            out += key;
+            out += "\": \"";
+            for (std::size_t i = 0; i < area; ++i) {
+                const BoardRules::Cell& c = b.cell(static_cast<std::int32_t>(i));
+                appendType(out, !c.exists ? 0 : balls ? c.ball : c.next);
+            }
+            out += '"';
+        };
+        out += '{';
+        grid("balls", true);
+        out += ", ";
+        grid("next", false);
+        out += ", \"plates\": \"";
+        for (std::size_t i = 0; i < area; ++i) {
+            const BoardRules::Cell& c = b.cell(static_cast<std::int32_t>(i));
+            out += !c.exists ? '-' : c.plates >= 0 && c.plates <= 9 ? static_cast<char>('0' + c.plates) : '?';
+        }
+        out += "\", \"locks\": \"";
+        for (std::size_t i = 0; i < area; ++i) {
+            const BoardRules::Cell& c = b.cell(static_cast<std::int32_t>(i));
+            out += c.exists && c.locked ? '1' : '0';
+        }
+        out += '"';
+    }
     const auto number = [&](const char* key, std::int64_t value) {
         out += ", \"";
         out += key;

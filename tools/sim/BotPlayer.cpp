@@ -102,6 +102,17 @@ public:
         return total > 0 ? sum / total : 0.0;
     }
 
+    // The same with no ball moved, from the regions already counted.
+    double opennessNow() const {
+        double sum = 0.0;
+        std::int32_t total = 0;
+        for (const std::int32_t size : region_size) {
+            sum += static_cast<double>(size) * size;
+            total += size;
+        }
+        return total > 0 ? sum / total : 0.0;
+    }
+
     // Labels the free cells of the padded grid by region (`labels`), regions numbered in position
     // order, and tells `region_done` each region's size.
     template <typename Done> void flood(std::int32_t vacated, std::int32_t filled, Done&& region_done) const {
@@ -815,7 +826,7 @@ std::optional<BotMove> BotPlayer::choose(BoardRules& board) {
     }
 
     // The best few by value (scan order among equals) are checked for walling off free cells.
-    const double open_now = s.openness(kNone, kNone);
+    const double open_now = s.opennessNow();
     const double free_cells = std::max(1, s.free_cells);
     std::size_t chosen = 0;
     double chosen_value = 0.0;

@@ -273,8 +273,8 @@ private:
     void advanceRocketStep();
     // A move after which no ball can move: the turn passes as after a move without a line.
     void endStalledMove();
-    // Hints: a snapshot of the board taken once per search (regions of free cells, the free cells in
-    // scan order), and per tested type the positions whose balls would join its line, every free
+    // Hints: a snapshot of the board taken once per search (regions of free cells, plates, on grids with
+    // a border), and per tested type the positions whose balls would join its line, every free
     // cell's value as a target and the targets in order of value (see BoardRulesHints.cpp).
     struct HintType {
         std::vector<std::uint8_t> match;  // per padded position: its ball joins the tested type's line
@@ -356,7 +356,6 @@ private:
     std::vector<std::int16_t> hint_regions;
     std::vector<std::int16_t> hint_padded_regions; // the same on the grid with a border
     std::vector<std::int32_t> hint_padded_plates;  // the cells' plates on the grid with a border
-    std::vector<std::int32_t> hint_targets;        // the free cells (region ≥ 0) in scan order
     std::vector<char16_t> hint_types;
     std::vector<HintType> hint_tables;         // one per entry of hint_types (kept for their memory)
     std::vector<std::uint8_t> hint_marks;      // per position: already a candidate target

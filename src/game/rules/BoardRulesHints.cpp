@@ -38,17 +38,19 @@ void BoardRules::prepareHintSearch() {
     hint_padded_plates.assign(padded_n, 0);
     hint_padded_regions.assign(padded_n, -1);
     constexpr std::int16_t kUnlabelled = -2;
-    for (std::int32_t i = 0; i < area(); ++i) {
-        const Cell& c = cell(i);
-        const auto p = static_cast<std::size_t>(paddedIndex(i));
-        hint_padded_plates[p] = c.plates;
-        if (c.exists && c.ball == 0) {
-            hint_padded_regions[p] = kUnlabelled;
+    for (std::int32_t y = 0; y < height_; ++y) {
+        for (std::int32_t x = 0; x < width_; ++x) {
+            const Cell& c = cell(index(x, y));
+            const auto p = static_cast<std::size_t>((y + 1) * stride + x + 1);
+            hint_padded_plates[p] = c.plates;
+            if (c.exists && c.ball == 0) {
+                hint_padded_regions[p] = kUnlabelled;
+            }
         }
     }
     std::int16_t next_region = 0;
     for (std::int32_t start = 0; start < area(); ++start) {
-        const std::int32_t first = paddedIndex(start);
+        const std::int32_t first = (start / width_ + 1) * stride + start % width_ + 1;
         if (hint_padded_regions[static_cast<std::size_t>(first)] != kUnlabelled) {
             continue;
         }
@@ -67,18 +69,10 @@ void BoardRules::prepareHintSearch() {
         next_region += 1;
     }
     hint_regions.resize(n);
-    for (std::int32_t i = 0; i < area(); ++i) {
-        hint_regions[static_cast<std::size_t>(i)] =
-            hint_padded_regions[static_cast<std::size_t>(paddedIndex(i))];
-    }
-
-    // The candidate targets, in scan order, so that the search over them keeps the order's ties.
-    hint_targets.clear();
-    for (std::int32_t x = 0; x < width_; ++x) {
-        for (std::int32_t y = 0; y < height_; ++y) {
-            if (hint_regions[static_cast<std::size_t>(index(x, y))] >= 0) {
-                hint_targets.push_back(index(x, y));
-            }
+    for (std::int32_t y = 0; y < height_; ++y) {
+        for (std::int32_t x = 0; x < width_; ++x) {
+            hint_regions[static_cast<std::size_t>(index(x, y))] =
+                hint_padded_regions[static_cast<std::size_t>((y + 1) * stride + x + 1)];
         }
     }
 }
@@ -95,31 +89,35 @@ BoardRules::HintType& BoardRules::hintType(char16_t tested) {
     }
     HintType& table = hint_tables[hint_types.size() - 1];
     const auto n = static_cast<std::size_t>(area());
+    const std::int32_t stride = width_ + 2;
     table.match.assign(hint_padded_regions.size(), 0);
-    for (std::int32_t i = 0; i < area(); ++i) {
-        const Cell& c = cell(i);
-        table.match[static_cast<std::size_t>(paddedIndex(i))] =
-            c.exists && c.ball != 0 && BallKind::joins(c.ball, tested) ? 1 : 0;
+    for (std::int32_t y = 0; y < height_; ++y) {
+        for (std::int32_t x = 0; x < width_; ++x) {
+            const Cell& c = cell(index(x, y));
+            table.match[static_cast<std::size_t>((y + 1) * stride + x + 1)] =
+                c.exists && c.ball != 0 && BallKind::joins(c.ball, tested) ? 1 : 0;
+        }
     }
     // Only a free cell beside a joining ball can complete a line of the tested type: those are the
     // candidates, each once, valued in scan order.
     hint_marks.assign(n, 0);
     hint_candidates.clear();
-    for (std::int32_t i = 0; i < area(); ++i) {
-        if (!table.match[static_cast<std::size_t>(paddedIndex(i))]) {
-            continue;
-        }
-        for (std::int32_t dy = -1; dy <= 1; ++dy) {
-            for (std::int32_t dx = -1; dx <= 1; ++dx) {
-                const std::int32_t x = xOf(i) + dx;
-                const std::int32_t y = yOf(i) + dy;
-                if (!inside(x, y)) {
-                    continue;
-                }
-                const auto t = static_cast<std::size_t>(index(x, y));
-                if (hint_regions[t] >= 0 && hint_marks[t] == 0) {
-                    hint_marks[t] = 1;
-                    hint_candidates.push_back(static_cast<std::int32_t>(t));
+    for (std::int32_t y = 0; y < height_; ++y) {
+        for (std::int32_t x = 0; x < width_; ++x) {
+            const std::int32_t p = (y + 1) * stride + x + 1;
+            if (!table.match[static_cast<std::size_t>(p)]) {
+                continue;
+            }
+            for (std::int32_t dy = -1; dy <= 1; ++dy) {
+                for (std::int32_t dx = -1; dx <= 1; ++dx) {
+                    if (hint_padded_regions[static_cast<std::size_t>(p + dy * stride + dx)] < 0) {
+                        continue; // no free cell, or outside the board
+                    }
+                    const auto t = static_cast<std::size_t>(index(x + dx, y + dy));
+                    if (hint_marks[t] == 0) {
+                        hint_marks[t] = 1;
+                        hint_candidates.push_back(static_cast<std::int32_t>(t));
+                    }
                 }
             }
         }
@@ -136,7 +134,7 @@ BoardRules::HintType& BoardRules::hintType(char16_t tested) {
             table.ranked.push_back(t);
         }
     }
-    // Scan order among equal values: the targets' position in `hint_targets`, which `ranked` keeps.
+    // Scan order among equal values: the candidates were valued in scan order, which `ranked` keeps.
     std::stable_sort(table.ranked.begin(), table.ranked.end(), [&table](std::int32_t a, std::int32_t b) {
         return table.base[static_cast<std::size_t>(a)] > table.base[static_cast<std::size_t>(b)];
     });
