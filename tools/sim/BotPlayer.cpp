@@ -376,6 +376,17 @@ LineSummary lineAtTarget(const Snapshot& s, const DirectionScan* scans, char16_t
     return summary;
 }
 
+// Whether a ball that joins the line (`joins_row`) stands one or two steps from the padded position
+// `p0` along direction `d`, either way: without one, a plain colour's scan there sets up nothing.
+bool partnerNear(const Snapshot& s, const bool* joins_row, std::int32_t p0, std::size_t d) {
+    const std::int32_t step = kDirections[d][1] * s.stride + kDirections[d][0];
+    const auto joins_at = [&](std::int32_t q) {
+        return q >= 0 && q < static_cast<std::int32_t>(s.padded_balls.size()) &&
+               joins_row[s.padded_balls[static_cast<std::size_t>(q)]];
+    };
+    return joins_at(p0 + step) || joins_at(p0 - step) || joins_at(p0 + 2 * step) || joins_at(p0 - 2 * step);
+}
+
 // What a plain colour's moves are worth on this board, made once per choice and colour. A target's gain
 // is what it sets up (`LineSummary::setup`) weighted by its plates; it depends on the colour alone,
 // except along the line through the moving ball's own cell, which the ball leaves.
@@ -431,17 +442,7 @@ public:
             for (std::size_t d = 0; d < 4; ++d) {
                 // A direction without a partner one or two steps away sets up nothing; its scan looked
                 // at most four cells far each way.
-                const std::int32_t step = kDirections[d][1] * s.stride + kDirections[d][0];
-                const auto joins_at = [&](std::int32_t q) {
-                    return joins_row[s.padded_balls[static_cast<std::size_t>(q)]];
-                };
-                const auto on_grid = [&](std::int32_t q) {
-                    return q >= 0 && q < static_cast<std::int32_t>(s.padded_balls.size());
-                };
-                bool partner = joins_at(p0 + step) || joins_at(p0 - step);
-                partner = partner || (on_grid(p0 + 2 * step) && joins_at(p0 + 2 * step)) ||
-                          (on_grid(p0 - 2 * step) && joins_at(p0 - 2 * step));
-                if (!partner) {
+                if (!partnerNear(s, joins_row, p0, d)) {
                     scans[c * 4 + d].extent.side[0] = 4;
                     scans[c * 4 + d].extent.side[1] = 4;
                     continue;
@@ -664,9 +665,12 @@ std::optional<BotMove> BotPlayer::choose(BoardRules& board) {
                 if (plain == nullptr) {
                     plain = &plain_targets.emplace_back(s, type, plated_free);
                 }
+                const bool* joins_row = BallKind::joinsTable()[type];
                 LineSummary here;
-                for (const auto& d : kDirections) {
-                    here.add(scanDirection(s, type, x, y, d, kNone).best);
+                for (std::size_t d = 0; d < 4; ++d) {
+                    if (partnerNear(s, joins_row, s.padded(x, y), d)) {
+                        here.add(scanDirection(s, type, x, y, kDirections[d], kNone).best);
+                    }
                 }
                 const std::int32_t origin_plates = s.plates[static_cast<std::size_t>(o)];
                 const double origin_loss = here.setup * (1.0 + origin_plates) + 0.5 * origin_plates;
@@ -675,7 +679,6 @@ std::optional<BotMove> BotPlayer::choose(BoardRules& board) {
                 // The targets along the lines through the ball's cell whose scan looked as far as the
                 // ball: scanned again with the cell empty. A walk along a line stops at a ball that
                 // does not join the colour, which no scan looks past.
-                const bool* joins_row = BallKind::joinsTable()[type];
                 for (std::size_t d = 0; d < 4; ++d) {
                     for (const std::int32_t side : {1, -1}) {
                         const int toward_ball = side > 0 ? 1 : 0;
