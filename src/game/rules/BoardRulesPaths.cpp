@@ -72,9 +72,11 @@ bool BoardRules::findPath(std::int32_t sx, std::int32_t sy, std::int32_t ex, std
             if (!inside(nx, ny)) {
                 continue;
             }
-            std::uint8_t& seen = search_seen[static_cast<std::size_t>(index(nx, ny))];
-            if (seen != 0 || spaceIsBlocked(nx, ny)) {
-                continue;
+            const std::int32_t i = index(nx, ny);
+            std::uint8_t& seen = search_seen[static_cast<std::size_t>(i)];
+            const Cell& c = cell(i);
+            if (seen != 0 || !c.exists || c.ball != 0) {
+                continue; // in a list already, or blocked
             }
             seen = 1;
             const std::int32_t cost = current.cost + 1 + std::abs(ny - ey) + std::abs(nx - ex);
