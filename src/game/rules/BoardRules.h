@@ -188,6 +188,10 @@ public:
     // ---- time ----
     void advanceRockets(float dt);
     void advanceClock(float dt);
+    // `frames` frames of `dt` in which only time passes: no rocket flies and no line check is due, and
+    // the board has not settled (so the end of those frames does nothing). The rockets' counter and the
+    // clocks advance as that many calls of `advanceRockets` and `advanceClock` would advance them.
+    void advanceQuietFrames(std::uint64_t frames, float dt);
     // The end of a frame: the delayed line check and the loss of a full board, then the turn that
     // passes when a settled move left nothing able to move.
     void endFrame();

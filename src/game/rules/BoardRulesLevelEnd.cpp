@@ -18,6 +18,16 @@ void BoardRules::advanceClock(float dt) {
     time_from_last_turn += dt;
 }
 
+void BoardRules::advanceQuietFrames(std::uint64_t frames, float dt) {
+    for (std::uint64_t k = 0; k < frames; ++k) {
+        rockets_counter += dt;
+        if (!pause_) {
+            play_time += dt;
+            time_from_last_turn += dt;
+        }
+    }
+}
+
 void BoardRules::endFrame() {
     if (delayed_remove_lines) {
         // The flag stays set during the check, so a check caused by growth leaves the cascade alone.

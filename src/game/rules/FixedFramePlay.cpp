@@ -88,8 +88,16 @@ void FixedFramePlay::frame() {
 }
 
 void FixedFramePlay::settle() {
-    const int max_frames = static_cast<int>(kMaxSettleSeconds / dt);
-    for (int i = 0; i < max_frames && !rules_.idle(); ++i) {
+    const auto max_frames = static_cast<std::uint64_t>(kMaxSettleSeconds / dt);
+    for (std::uint64_t i = 0; i < max_frames && !rules_.idle(); ++i) {
+        // The frames before the next growth or landing only pass time, while balls travel and grow.
+        if (next_event > frame_count + 1 && !rules_.settled() && rules_.rockets().empty() &&
+            !rules_.delayedRemoveLinesPending()) {
+            const std::uint64_t quiet = std::min(next_event - frame_count - 1, max_frames - 1 - i);
+            rules_.advanceQuietFrames(quiet, dt);
+            frame_count += quiet;
+            i += quiet;
+        }
         frame();
     }
 }
