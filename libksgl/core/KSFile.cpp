@@ -1,9 +1,13 @@
 #include "core/KSFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -97,6 +101,42 @@ bool KSCreateDirectories(const std::string& path) {
     return false;
 }
 
+namespace {
+
+// The folder that holds `path`.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
+// Flushes the folder's entries, so that a file renamed into it is found there after a power cut too.
+// A folder that cannot be opened or flushed (some file systems refuse it) costs the save nothing: the
+// file itself is on disk already.
+void syncFolderOf(const std::string& path) {
+    const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A sibling name of the form KSWriteFileAtomically's temporary files have, "PATH.XXXXXX", so that the
+// same clean-up finds it. Drawn from the system's source, not from the game's sequence of numbers.
+std::string temporaryNameFor(const std::string& path) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device source;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string name = path + ".";
+    for (int i = 0; i < 6; ++i) {
+        name += kLetters[pick(source)];
+    }
+    return name;
+}
+
+} // namespace
+
 std::string KSWriteFileAtomically(const std::string& path, std::string_view bytes) {
     if (path.empty()) {
         return "no file name";
@@ -143,7 +183,80 @@ std::string KSWriteFileAtomically(const std::string& path, std::string_view byte
         ::unlink(name.data());
         return error;
     }
+    syncFolderOf(path);
     return {};
+}
+
+std::string KSKeepCopy(const std::string& path, const std::string& copy) {
+    if (path.empty() || copy.empty()) {
+        return "no file name";
+    }
+    // A copy that is a link to the file already (the file was not replaced since) is kept as it is:
+    // renaming a link over another link of the same file does nothing and would leave the new one.
+    struct stat file {};
+    struct stat kept {};
+    if (::stat(path.c_str(), &file) == 0 && ::stat(copy.c_str(), &kept) == 0 && file.st_dev == kept.st_dev &&
+        file.st_ino == kept.st_ino) {
+        return {};
+    }
+    // The link is made under a temporary name and renamed over the copy, so that the copy is always
+    // whole: the earlier one or the new one.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string temp = temporaryNameFor(copy);
+        if (::link(path.c_str(), temp.c_str()) == 0) {
+            const bool renamed = ::rename(temp.c_str(), copy.c_str()) == 0;
+            const int rename_errno = errno;
+            // Gone after a rename, unless the copy became a link to the same file in the meantime.
+            ::unlink(temp.c_str());
+            if (!renamed) {
+                return "cannot replace " + copy + ": " + std::strerror(rename_errno);
+            }
+            return {};
+        }
+        if (errno == ENOENT) {
+            return path + " does not exist";
+        }
+        if (errno != EEXIST) {
+            break; // a file system without hard links: the bytes are copied instead
+        }
+    }
+    std::optional<std::string> bytes = KSReadFile(path);
+    if (!bytes) {
+        return "cannot read " + path;
+    }
+    return KSWriteFileAtomically(copy, *bytes);
+}
+
+std::vector<std::string> KSRemoveStaleTemporaryFiles(const std::string& folder,
+                                                     const std::function<bool(std::string_view)>& of_file,
+                                                     std::chrono::seconds min_age) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> removed;
+    std::error_code error;
+    fs::directory_iterator entries(folder.empty() ? fs::path(".") : fs::path(folder), error);
+    if (error) {
+        return removed;
+    }
+    const auto now = fs::file_time_type::clock::now();
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        // "NAME.XXXXXX": six letters or digits after the file's own name, as mkstemp makes them.
+        if (name.size() < 8 || name[name.size() - 7] != '.' ||
+            !std::all_of(name.end() - 6, name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }) ||
+            !of_file(std::string_view(name).substr(0, name.size() - 7)) || !entry.is_regular_file(error)) {
+            continue;
+        }
+        const auto written = entry.last_write_time(error);
+        if (error || now - written < min_age) {
+            continue;
+        }
+        if (fs::remove(entry.path(), error)) {
+            removed.push_back(entry.path().string());
+        }
+    }
+    std::sort(removed.begin(), removed.end());
+    return removed;
 }
 
 std::string KSPathJoin(std::string_view folder, std::string_view name) {
