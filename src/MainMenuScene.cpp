@@ -91,6 +91,9 @@ void MainMenuScene::frame(float dt) {
             }
         }
     }
+    if (UserManager::takeRestoredFromBackup()) {
+        showPopup(USERS_RESTORED_POPUP); // after the popup on screen, if there is one
+    }
     if (first_frame) {
         first_frame = false;
         logStartupStep("main menu ready");

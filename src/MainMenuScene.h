@@ -38,6 +38,8 @@ public:
     static constexpr const char* ALL_LEVELS_POPUP = "data/partials/main/all_levels_popup.xml";
     // Progress cannot be saved: shown once per running game, with the folder in "save_problem_folder".
     static constexpr const char* SAVE_PROBLEM_POPUP = "data/partials/main/save_problem_popup.xml";
+    // The players' file could not be read and the players came from its backup: shown once.
+    static constexpr const char* USERS_RESTORED_POPUP = "data/partials/main/users_restored_popup.xml";
     static constexpr const char* ACHIEVEMENTS_FILE = "data/partials/main/achivements.xml";
     static constexpr const char* PANEL_ANIMATION = "data/animations/popup.anim.xml";
     // The settings panel's choice of language: checkboxes named "language_CODE", one per table.

@@ -31,6 +31,12 @@ struct UserProfiles {
     // written; the player is told once per running game.
     std::string save_problem;
     bool save_problem_shown = false;
+    // The users file on disk was read or written whole by this game, so the next save may keep it as
+    // the backup.
+    bool file_readable = false;
+    // The players came from the backup because the users file could not be read; the player is told
+    // once.
+    bool restored_from_backup = false;
 };
 
 class AppState : public KSContextPart {

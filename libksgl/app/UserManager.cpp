@@ -1,8 +1,5 @@
 #include "app/UserManager.h"
 
-#include <algorithm>
-#include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +15,9 @@ namespace {
 
 using Users = UserProfiles;
 
+// The backup of the users file is named after it: "users.xml.bak".
+constexpr const char* kBackupSuffix = ".bak";
+
 // The profiles of the running game (the one-time initialisation runs first).
 Users& users() {
     return AppState::current().users;
@@ -29,8 +29,9 @@ Users& loaded() {
 }
 
 // A users file that cannot be read is moved aside, named with the date and time beside it, so that the
-// next save does not overwrite what may still be rescued from it.
-void keepDamagedFile(const std::string& filename) {
+// next save does not overwrite what may still be rescued from it. `instead` says what the game goes on
+// with.
+void keepDamagedFile(const std::string& filename, const std::string& instead) {
     char stamp[32] = "";
     const std::time_t now = std::time(nullptr);
     if (const std::tm* local = std::localtime(&now)) {
@@ -43,12 +44,11 @@ void keepDamagedFile(const std::string& filename) {
     std::error_code error;
     std::filesystem::rename(filename, aside, error);
     if (error) {
-        KSLog(
-            "The players' file %@ cannot be read, nor moved aside (%s); it will be replaced at the next save",
-            filename, error.message());
+        KSLog("The players' file %@ cannot be read, nor moved aside (%s); it will be replaced at the next "
+              "save, and %@",
+              filename, error.message(), instead);
     } else {
-        KSLog("The players' file %@ cannot be read; it is kept as %@ and the game starts without players",
-              filename, aside);
+        KSLog("The players' file %@ cannot be read; it is kept as %@ and %@", filename, aside, instead);
     }
 }
 
@@ -64,43 +64,36 @@ std::string cleanName(const std::string& name) {
     return clean;
 }
 
-// Removes the temporary siblings of the users file ("users.xml.XXXXXX", made by the atomic write) that
-// a program killed in the middle of a save left behind. One younger than a minute may be another
-// running game's save in progress and is left alone.
-void removeStaleTemporaryFiles(const std::string& filename) {
-    namespace fs = std::filesystem;
-    const fs::path file(filename);
-    const std::string prefix = file.filename().string() + ".";
-    std::error_code error;
-    fs::directory_iterator entries(file.parent_path().empty() ? fs::path(".") : file.parent_path(), error);
-    if (error) {
-        return;
-    }
-    const auto now = fs::file_time_type::clock::now();
-    for (const fs::directory_entry& entry : entries) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
-            !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }) ||
-            !entry.is_regular_file(error)) {
-            continue;
-        }
-        const auto written = entry.last_write_time(error);
-        if (error || now - written < std::chrono::minutes(1)) {
-            continue;
-        }
-        if (fs::remove(entry.path(), error)) {
-            KSLog("users file: removed %@, left by a save that did not finish", entry.path().string());
-        }
-    }
-}
-
 // The folder of the users file.
 std::string folderOf(const std::string& filename) {
     const std::size_t slash = filename.rfind('/');
     return slash == std::string::npos ? std::string(".")
            : slash == 0               ? std::string("/")
                                       : filename.substr(0, slash);
+}
+
+// Removes the temporary siblings of the users file and of its backup ("users.xml.XXXXXX" and
+// "users.xml.bak.XXXXXX", made by the atomic write and the backup's link) that a program killed in the middle
+// of a save left behind. One younger than a minute may be another running game's save in progress and is left
+// alone.
+void removeStaleTemporaryFiles(const std::string& filename) {
+    const std::size_t slash = filename.rfind('/');
+    const std::string name = slash == std::string::npos ? filename : filename.substr(slash + 1);
+    const std::string backup = name + kBackupSuffix;
+    for (const std::string& removed : KSRemoveStaleTemporaryFiles(
+             folderOf(filename), [&](std::string_view file) { return file == name || file == backup; })) {
+        KSLog("users file: removed %@, left by a save that did not finish", removed);
+    }
+}
+
+// The players of a users file, or nothing when it cannot be read or is not a players' file.
+PlistDictionaryRef readUsersFile(const std::string& filename) {
+    if (auto bytes = KSReadFile(filename)) {
+        if (auto value = PropertyList::parse(*bytes)) {
+            return value->asDictionary();
+        }
+    }
+    return nullptr;
 }
 
 // Progress cannot be saved: logged each time, written to standard error once per running game (the log
@@ -137,15 +130,18 @@ void UserManager::loadUsers() {
     if (!KSFileExists(s.filename)) {
         return;
     }
-    PlistDictionaryRef root;
-    if (auto bytes = KSReadFile(s.filename)) {
-        if (auto value = PropertyList::parse(*bytes)) {
-            root = value->asDictionary();
-        }
-    }
+    PlistDictionaryRef root = readUsersFile(s.filename);
+    s.file_readable = root != nullptr;
     if (!root) {
-        keepDamagedFile(s.filename);
-        root = std::make_shared<PlistDictionary>();
+        // The backup holds the players as the save before the last one left them.
+        const std::string backup = s.filename + kBackupSuffix;
+        root = KSFileExists(backup) ? readUsersFile(backup) : nullptr;
+        s.restored_from_backup = root != nullptr;
+        keepDamagedFile(s.filename, root ? "the players are loaded from the backup " + backup
+                                         : std::string("the game starts without players"));
+        if (!root) {
+            root = std::make_shared<PlistDictionary>();
+        }
     }
     std::size_t cleaned = 0;
     if (const PlistArrayRef& list = root->get("users").asArray()) {
@@ -193,11 +189,29 @@ void UserManager::saveUsers() {
         root->set("selected_user_name", selected->get("name"));
     }
     root->set("selected_user_idx", KSFormat("%i", s.selected_idx));
+    // The file being replaced is kept as the backup, but only one this game read or wrote whole: a
+    // damaged file that could not be moved aside never takes the place of a good backup. The file itself
+    // is replaced only after the backup is made, so a game killed in between leaves both whole.
+    if (s.file_readable) {
+        const std::string backup_error = KSKeepCopy(s.filename, s.filename + kBackupSuffix);
+        if (!backup_error.empty()) {
+            KSLog("users file: no backup kept: %@", backup_error);
+        }
+    }
     std::string error = PropertyList::writeFile(PlistValue(root), s.filename);
     KSLog("UM SAVE err: %@", error);
     if (!error.empty()) {
         noteSaveProblem(error);
+    } else {
+        s.file_readable = true;
     }
+}
+
+bool UserManager::takeRestoredFromBackup() {
+    Users& s = users();
+    const bool restored = s.restored_from_backup;
+    s.restored_from_backup = false;
+    return restored;
 }
 
 std::optional<std::string> UserManager::takeSaveProblem() {

@@ -15,10 +15,13 @@ class ItemList;
 class UserManager {
 public:
     // Loads the users file once per process; later calls do nothing. A folder that cannot be written
-    // is reported as a save problem at once.
+    // is reported as a save problem at once. A users file that cannot be read is moved aside
+    // ("users.xml.damaged-DATE-TIME") and the players are loaded from the backup ("users.xml.bak") when
+    // that can be read. Temporary files that a killed save left beside either are removed.
     static void loadUsers();
-    // Writes the users file atomically; a failure is logged (and, the first time, written to standard
-    // error) and leaves the previous file intact.
+    // Keeps the users file being replaced as the backup "users.xml.bak" (when this game read or wrote
+    // it whole), then writes the users file atomically; a failure is logged (and, the first time,
+    // written to standard error) and leaves the previous file intact.
     static void saveUsers();
 
     static std::uint32_t count();
@@ -46,6 +49,9 @@ public:
     // The folder where progress cannot be saved, the first time it is asked for after a save failed
     // or the folder was found read-only; nothing otherwise (so the screens tell the player once).
     static std::optional<std::string> takeSaveProblem();
+    // True the first time it is asked after the players were loaded from the backup; false otherwise
+    // (so the screens tell the player once).
+    static bool takeRestoredFromBackup();
 
     // Forgets the loaded profiles so that the next operation loads the file again.
     static void unload();

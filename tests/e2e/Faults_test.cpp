@@ -255,11 +255,42 @@ TEST(Faults, ATemporaryFileLeftByAKilledSaveIsRemovedAtStartUp) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"log.txt", "users.xml"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"log.txt", "users.xml", "users.xml.bak"}))
+        << "the save at the end keeps the file it replaced as the backup";
     const std::string log = KSReadFile(home.file("Quillmoor/log.txt")).value_or("");
     EXPECT_NE(log.find("users file: removed " + left + ", left by a save that did not finish"),
               std::string::npos)
         << log;
+}
+
+// A players' file that cannot be read, beside a good backup: the damaged file is kept aside, the players
+// come from the backup (with a line in the log), and the menu tells the player once.
+TEST(Faults, ADamagedPlayersFileGivesWayToItsBackupAndThePlayerIsToldOnce) {
+    KSCreateDirectories(QM_SHOTS_DIR);
+    TempDir home;
+    const std::string users = home.file("Quillmoor/users.xml");
+    writeFile(users, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>us");
+    writeFile(users + ".bak", usersFile("<dict><key>name</key><string>Ann</string></dict>"));
+    GameRun run = drive(home.path(), kToTheMenu + "scene\nwait 0.4\nshot " + shotPath("users_restored") +
+                                         "\nclick @users_restored_ok\nwait 0.6\nscene\nget @welcome_text\n");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::vector<std::string> lines = outputLines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_NE(lines[0].find("\"popup\": \"data/partials/main/users_restored_popup.xml\""), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[2].find("\"popup\": null"), std::string::npos) << "told once: " << lines[2];
+    EXPECT_NE(lines[3].find("\"text\": \"Welcome, Ann!\""), std::string::npos) << lines[3];
+    const std::string log = KSReadFile(home.file("Quillmoor/log.txt")).value_or("");
+    EXPECT_NE(log.find("and the players are loaded from the backup " + users + ".bak"), std::string::npos)
+        << log;
+    PlistDictionaryRef saved = PropertyList::readDictionary(users);
+    ASSERT_TRUE(saved) << "written again at the end";
+    EXPECT_EQ(saved->get("users").asArray()->size(), 1u);
+    std::size_t aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(home.file("Quillmoor"))) {
+        aside += entry.path().filename().string().starts_with("users.xml.damaged-") ? 1 : 0;
+    }
+    EXPECT_EQ(aside, 1u) << "the damaged file is kept aside";
 }
 
 // The terminal closed (SIGHUP) ends the game the way SIGTERM does: through its main loop, saving the

@@ -311,7 +311,7 @@ TEST_P(LanguageTour, EveryScreenAndPopup) {
     for (const char* file :
          {"tutorial/plates", "tutorial/rocket", "tutorial/remc", "tutorial/ball_8", "tutorial/ball_9",
           "tutorial/ball_a", "tutorial/ball_b", "game/lose", "game/lose_endless", "main/all_levels_popup",
-          "main/quillhouse_complete_popup", "main/save_problem_popup"}) {
+          "main/quillhouse_complete_popup", "main/save_problem_popup", "main/users_restored_popup"}) {
         drive.ask(std::string("view data/partials/") + file + ".xml");
         drive.send("wait 0.8");
         std::string name = file;

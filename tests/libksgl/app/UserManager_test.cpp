@@ -245,6 +245,60 @@ TEST_F(UserManagerTest, AnUnparsableFileIsKeptAsideAndNeverOverwritten) {
     EXPECT_EQ(KSReadFile(aside[0]), garbage);
 }
 
+// Each save keeps the file it replaces as "users.xml.bak": the players as the save before left them.
+TEST_F(UserManagerTest, ASaveKeepsTheFileItReplacesAsTheBackup) {
+    writeUsersFile(usersFile("Ann", ""));
+    UserManager::addUser("Bob");
+    PlistDictionaryRef backup = PropertyList::readDictionary(path + ".bak");
+    ASSERT_TRUE(backup);
+    EXPECT_EQ(backup->get("users").asArray()->size(), 1u) << "Ann alone, as the file was before";
+    UserManager::addUser("Cy");
+    EXPECT_EQ(PropertyList::readDictionary(path + ".bak")->get("users").asArray()->size(), 2u);
+    EXPECT_EQ(savedFile()->get("users").asArray()->size(), 3u);
+    EXPECT_FALSE(UserManager::takeRestoredFromBackup()) << "nothing was restored";
+}
+
+// A users file that cannot be read: kept aside as before, the players come from the backup (one log line,
+// the screens told once), and the first save writes the file again without touching the good backup.
+// A backup that cannot be read either leaves the game without players, and no one is told of a backup.
+TEST_F(UserManagerTest, AnUnreadableFileIsReplacedByItsBackup) {
+    const std::string garbage = "<plist><dict><key>users</key><array><dict>";
+    struct Case {
+        const char* what;
+        std::string backup;
+        std::uint32_t players;
+    } cases[] = {
+        {"a good backup", usersFile("Ann,Bob", "<key>selected_user_name</key><string>Bob</string>"), 2},
+        {"a damaged backup", garbage, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserManager::unload();
+        std::filesystem::remove_all(folder);
+        writeUsersFile(garbage);
+        ASSERT_EQ(KSWriteFileAtomically(path + ".bak", c.backup), "");
+        LogCapture log;
+        EXPECT_EQ(UserManager::count(), c.players);
+        EXPECT_FALSE(KSFileExists(path)) << "the damaged file is moved aside";
+        bool logged = false;
+        for (const std::string& line : log.lines) {
+            logged |= line.starts_with("The players' file " + path + " cannot be read; it is kept as ") &&
+                      line.ends_with(c.players > 0
+                                         ? " and the players are loaded from the backup " + path + ".bak\n"
+                                         : " and the game starts without players\n");
+        }
+        EXPECT_TRUE(logged);
+        EXPECT_EQ(UserManager::takeRestoredFromBackup(), c.players > 0);
+        EXPECT_FALSE(UserManager::takeRestoredFromBackup()) << "told once";
+        if (c.players > 0) {
+            EXPECT_EQ(UserManager::selectedUser()->get("name").stringValue(), "Bob");
+        }
+        UserManager::addUser("Cy");
+        EXPECT_EQ(KSReadFile(path + ".bak"), c.backup) << "no file of the players replaced the backup";
+        EXPECT_EQ(savedFile()->get("users").asArray()->size(), c.players + 1);
+    }
+}
+
 TEST_F(UserManagerTest, EntriesThatAreNoProfilesAreSkipped) {
     writeUsersFile("<plist><dict><key>users</key><array><string>stray</string>"
                    "<dict><key>name</key><string>Ann</string></dict></array></dict></plist>");
@@ -334,8 +388,9 @@ TEST_F(UserManagerTest, NamesWithSpacesKeepThemThroughTheFile) {
 TEST_F(UserManagerTest, StaleTemporaryFilesOfTheUsersFileAreRemoved) {
     writeUsersFile(usersFile("Ann", ""));
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
-    for (const char* name : {"users.xml.Ab12Cd", "users.xml.zzzzzz", "users.xml.young1", "users.xml.toolong7",
-                             "users.xml.damaged-20260101-101010", "levels.xml.Ab12Cd"}) {
+    for (const char* name :
+         {"users.xml.Ab12Cd", "users.xml.zzzzzz", "users.xml.bak.Xy34Zw", "users.xml.young1",
+          "users.xml.toolong7", "users.xml.damaged-20260101-101010", "levels.xml.Ab12Cd"}) {
         ASSERT_EQ(KSWriteFileAtomically(folder + "/" + name, "<?xml version=\"1.0\"?><plist><dict><key>us"),
                   "");
         if (std::string(name) != "users.xml.young1") {
@@ -354,4 +409,7 @@ TEST_F(UserManagerTest, StaleTemporaryFilesOfTheUsersFileAreRemoved) {
                                         "users.xml.toolong7", "users.xml.young1"}));
     EXPECT_TRUE(log.contains("users file: removed " + folder +
                              "/users.xml.Ab12Cd, left by a save that did not finish"));
+    EXPECT_TRUE(log.contains("users file: removed " + folder +
+                             "/users.xml.bak.Xy34Zw, left by a save that did not finish"))
+        << "the backup's too";
 }
