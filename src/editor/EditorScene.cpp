@@ -49,6 +49,21 @@ double hundredths(double value) {
     return std::round(value * 100.0) / 100.0;
 }
 
+// Removes the temporary files that an editor killed in the middle of a save left beside the level files
+// and the level list ("03.plist.xml.XXXXXX", "levelset.xml.XXXXXX"). One younger than a minute may be
+// another running editor's save in progress and is left alone.
+void removeStaleTemporaryFiles() {
+    std::vector<std::string> removed = KSRemoveStaleTemporaryFiles(
+        baseLevelsPath + "data/levels", [](std::string_view name) { return name.ends_with(".plist.xml"); });
+    for (const std::string& path : KSRemoveStaleTemporaryFiles(
+             baseLevelsPath + "data", [](std::string_view name) { return name == "levelset.xml"; })) {
+        removed.push_back(path);
+    }
+    for (const std::string& path : removed) {
+        KSLog("EditorScene: removed %@, left by a save that did not finish", path);
+    }
+}
+
 // The modification time of a file; none when it cannot be read.
 std::optional<std::filesystem::file_time_type> modified(const std::string& path) {
     std::error_code error;
@@ -100,6 +115,7 @@ void EditorScene::initWithLevel(const std::string& name) {
     init();
     level_name = name;
     KSLog("EditorScene initWithLevel: %@", name);
+    removeStaleTemporaryFiles();
     reload();
     reset();
 }

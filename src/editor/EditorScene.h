@@ -11,9 +11,10 @@
 //
 // Files: the level of a name N is `baseLevelsPath` + "data/levels/N.plist.xml"; the level list is read
 // from and written to `baseLevelsPath` + "data/levelset.xml" directly. Every file is replaced in one
-// step (a temporary file renamed over it). A save or a list that cannot be written leaves the file on
-// disk as it was, says so in the screen's "message", and the editor stays where it is: `switchLevel`
-// and `saveexit` only move on after a save that worked.
+// step (a temporary file renamed over it); temporary files that an editor killed in the middle of a
+// save left beside them are removed when the editor opens (those older than a minute). A save or a list
+// that cannot be written leaves the file on disk as it was, says so in the screen's "message", and the
+// editor stays where it is: `switchLevel` and `saveexit` only move on after a save that worked.
 //
 // Named objects it writes: "levelname", "levelidx", "plates_count", "plates_detail", the option texts
 // "initial_balls_txt", "colors_txt", "balls_txt", "rballs_txt", "rate_limit_txt", "gold_time_txt",

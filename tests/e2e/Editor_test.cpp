@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
+#include "DevelopmentRoot.h"
 #include "DriveSession.h"
 #include "core/KSFile.h"
 #include "core/PropertyList.h"
@@ -22,25 +22,6 @@ std::string shot(const std::string& name) {
     return std::string(QM_SHOTS_DIR) + "/" + name + ".png";
 }
 
-// A game root of the test's own: the staged data linked entry by entry, the levels and the level list
-// copied, and development mode on.
-void makeGameRoot(const std::string& root) {
-    const fs::path stage_data = fs::path(QM_STAGE_DIR) / "data";
-    fs::create_directories(fs::path(root) / "data");
-    for (const auto& entry : fs::directory_iterator(stage_data)) {
-        const fs::path target = fs::path(root) / "data" / entry.path().filename();
-        const std::string name = entry.path().filename().string();
-        if (name == "levels") {
-            fs::copy(entry.path(), target, fs::copy_options::recursive);
-        } else if (name == "levelset.xml") {
-            fs::copy_file(entry.path(), target);
-        } else {
-            fs::create_symlink(entry.path(), target);
-        }
-    }
-    std::ofstream(fs::path(root) / "devmode") << "";
-}
-
 // The centre of cell (x, y) of the editor's board, whose cells start at (36, 48).
 std::string cellPoint(int x, int y) {
     return std::to_string(36 + 56 * x + 28) + " " + std::to_string(48 + 56 * y + 28);
@@ -51,7 +32,7 @@ std::string cellPoint(int x, int y) {
 TEST(EditorEndToEnd, ALevelIsEditedSavedAndPlayedInDevelopmentMode) {
     TempDir home;
     TempDir root;
-    makeGameRoot(root.path());
+    makeDevelopmentRoot(root.path());
     fs::create_directories(QM_SHOTS_DIR);
     const std::string level_file = root.file("data/levels/03.plist.xml");
     const std::string original = KSReadFile(level_file).value_or("");
