@@ -124,6 +124,20 @@ public:
         return receive();
     }
 
+    // Ends the game at once with SIGKILL, as a crash or a power cut would, wherever it is; what it has not
+    // carried out or answered is dropped.
+    void kill() {
+        if (pid <= 0) {
+            return;
+        }
+        ::kill(pid, SIGKILL);
+        ::close(in);
+        ::close(out);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+    }
+
     // Ends the script and returns the driver's exit status.
     int finish() {
         if (pid <= 0) {
