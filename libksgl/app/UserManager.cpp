@@ -64,14 +64,6 @@ std::string cleanName(const std::string& name) {
     return clean;
 }
 
-// The folder of the users file.
-std::string folderOf(const std::string& filename) {
-    const std::size_t slash = filename.rfind('/');
-    return slash == std::string::npos ? std::string(".")
-           : slash == 0               ? std::string("/")
-                                      : filename.substr(0, slash);
-}
-
 // Removes the temporary siblings of the users file and of its backup ("users.xml.XXXXXX" and
 // "users.xml.bak.XXXXXX", made by the atomic write and the backup's link) that a program killed in the middle
 // of a save left behind. One younger than a minute may be another running game's save in progress and is left
@@ -81,7 +73,7 @@ void removeStaleTemporaryFiles(const std::string& filename) {
     const std::string name = slash == std::string::npos ? filename : filename.substr(slash + 1);
     const std::string backup = name + kBackupSuffix;
     for (const std::string& removed : KSRemoveStaleTemporaryFiles(
-             folderOf(filename), [&](std::string_view file) { return file == name || file == backup; })) {
+             KSFolderOf(filename), [&](std::string_view file) { return file == name || file == backup; })) {
         KSLog("users file: removed %@, left by a save that did not finish", removed);
     }
 }
@@ -102,7 +94,7 @@ void noteSaveProblem(const std::string& reason) {
     Users& s = users();
     KSLog("Progress cannot be saved: %@", reason);
     if (s.save_problem.empty()) {
-        s.save_problem = folderOf(s.filename);
+        s.save_problem = KSFolderOf(s.filename);
         std::fprintf(stderr, "Quillmoor cannot save progress in %s: %s\n", s.save_problem.c_str(),
                      reason.c_str());
     }
@@ -123,7 +115,7 @@ void UserManager::loadUsers() {
     s.users.clear();
     s.selected_idx = -1;
     removeStaleTemporaryFiles(s.filename);
-    const std::string folder = folderOf(s.filename);
+    const std::string folder = KSFolderOf(s.filename);
     if (!KSIsDirectory(folder) || !KSFileWritable(folder)) {
         noteSaveProblem(KSFormat("the folder %@ cannot be written", folder));
     }

@@ -103,19 +103,11 @@ bool KSCreateDirectories(const std::string& path) {
 
 namespace {
 
-// The folder that holds `path`.
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".")
-           : slash == 0               ? std::string("/")
-                                      : path.substr(0, slash);
-}
-
 // Flushes the folder's entries, so that a file renamed into it is found there after a power cut too.
 // A folder that cannot be opened or flushed (some file systems refuse it) costs the save nothing: the
 // file itself is on disk already.
 void syncFolderOf(const std::string& path) {
-    const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(KSFolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -257,6 +249,13 @@ std::vector<std::string> KSRemoveStaleTemporaryFiles(const std::string& folder,
     }
     std::sort(removed.begin(), removed.end());
     return removed;
+}
+
+std::string KSFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
 }
 
 std::string KSPathJoin(std::string_view folder, std::string_view name) {

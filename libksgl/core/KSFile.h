@@ -50,3 +50,5 @@ std::vector<std::string> KSRemoveStaleTemporaryFiles(const std::string& folder,
 
 // `folder` and `name` joined with one "/".
 std::string KSPathJoin(std::string_view folder, std::string_view name);
+// The folder that holds `path`: "." for a bare name, "/" for a file at the root.
+std::string KSFolderOf(const std::string& path);

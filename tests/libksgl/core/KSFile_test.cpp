@@ -176,10 +176,13 @@ TEST(KSFile, CreateDirectoriesMakesEveryMissingParent) {
     EXPECT_FALSE(KSCreateDirectories(""));
 }
 
-TEST(KSFile, PathJoin) {
+TEST(KSFile, PathJoinAndFolderOf) {
     EXPECT_EQ(KSPathJoin("a", "b"), "a/b");
     EXPECT_EQ(KSPathJoin("a/", "b"), "a/b");
     EXPECT_EQ(KSPathJoin("", "b"), "b");
+    EXPECT_EQ(KSFolderOf("home/Quillmoor/users.xml"), "home/Quillmoor");
+    EXPECT_EQ(KSFolderOf("users.xml"), ".");
+    EXPECT_EQ(KSFolderOf("/users.xml"), "/");
 }
 
 // What is not a regular file (a folder, a device that never ends, a pipe nobody writes to) and a file
