@@ -22,6 +22,10 @@
 #include "widgets/Slider.h"
 
 namespace {
+
+// The volume of the sound and the music for a new player.
+constexpr float kDefaultVolume = 0.8f;
+
 // The two long-lived screens of the running game, each made once and kept, and the start-up steps
 // already logged (Director::shutdown lets them go).
 class LongLivedScreens : public KSContextPart {
@@ -199,8 +203,8 @@ void BaseScene::loadCurrentUserSettings() {
     PlistDictionaryRef user = UserManager::selectedUser();
     if (!user) {
         Director::resizeWindow(Director::desktopSize(), true);
-        Director::setMasterVolume(0.8f);
-        Director::setMusicVolume(0.8f);
+        Director::setMasterVolume(kDefaultVolume);
+        Director::setMusicVolume(kDefaultVolume);
         return;
     }
     const PlistValue* fullscreen = user->find("fullscreen");
@@ -218,6 +222,9 @@ void BaseScene::loadCurrentUserSettings() {
         volume != nullptr && !std::isnan(volume->doubleValue())) {
         Director::setMusicVolume(std::clamp(volume->floatValue(), 0.0f, 1.0f));
     }
+    if (const PlistValue* mute = user->find("sound_mute"); mute != nullptr && mute->boolValue()) {
+        Director::muteSound(true);
+    }
 }
 
 void BaseScene::saveCurrentUserSettings() {
@@ -226,7 +233,8 @@ void BaseScene::saveCurrentUserSettings() {
         return;
     }
     user->set("fullscreen", Director::fullscreen());
-    user->set("sound_volume", static_cast<double>(Director::masterVolume()));
+    // A muted player keeps the volume the sound comes back at.
+    user->set("sound_volume", static_cast<double>(Director::unmutedVolume()));
     user->set("music_volume", static_cast<double>(Director::musicVolume()));
     user->set("sound_mute", Director::soundMuted());
     UserManager::saveUsers();
@@ -259,12 +267,20 @@ void BaseScene::muteSound() {
 
 void BaseScene::unmuteSound() {
     Director::muteSound(false);
+    // Unmuted at a volume of 0 (a slider moved to the end, or a players' file saved while muted by an
+    // older version), the sound would stay silent and the box would tick itself again.
+    if (Director::masterVolume() == 0.0f) {
+        Director::setMasterVolume(kDefaultVolume);
+    }
     setupVolumeControl();
     saveCurrentUserSettings();
 }
 
 void BaseScene::setVolume(const std::string& value) {
     const float volume = volumeFrom(value);
+    if (volume > 0.0f) {
+        Director::muteSound(false); // a slider moved up ends a mute: the sound plays on at its new volume
+    }
     Director::setMasterVolume(volume);
     setSlider(*this, "sound_volume_value", Director::masterVolume());
     setSlider(*this, "sound_volume_value2", Director::masterVolume());

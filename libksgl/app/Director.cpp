@@ -421,6 +421,9 @@ bool Director::soundMuted() {
 float Director::masterVolume() {
     return audio().masterVolume();
 }
+float Director::unmutedVolume() {
+    return audio().unmutedVolume();
+}
 void Director::setMasterVolume(float volume) {
     audio().setMasterVolume(volume);
 }

@@ -78,6 +78,7 @@ public:
     static void muteSound(bool mute);
     static bool soundMuted();
     static float masterVolume();
+    static float unmutedVolume();
     static void setMasterVolume(float volume);
     static float musicVolume();
     static void setMusicVolume(float volume);

@@ -47,6 +47,8 @@ public:
     void muteSound(bool mute);
     bool soundMuted() const;
     float masterVolume() const;
+    // The volume the sound comes back at when it is unmuted (the master volume while it is not muted).
+    float unmutedVolume() const { return mute ? muted_master_volume : masterVolume(); }
     void setMasterVolume(float volume);
     float musicVolume() const;
     void setMusicVolume(float volume);

@@ -108,8 +108,7 @@ std::optional<PlistValue> readUsers(const std::string& path) {
 
 // The splash skipped and the menu on screen, with the settings open: each click on "sound_mute" then
 // switches the sound off or on and saves the players' file through the game's own settings path. The
-// sound is set to half its volume first (which is not saved by itself): a game started muted has a
-// volume of 0, which switching the sound on cannot raise, so the clicks would write the same file.
+// sound is set to half its volume first, so that both states have a volume that is not 0.
 void openSettings(DriveSession& drive) {
     drive.send("key escape");
     for (int i = 0; i < 100 && field(drive.ask("scene"), "class") != "\"MainMenuScene\""; ++i) {

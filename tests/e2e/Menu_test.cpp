@@ -586,7 +586,18 @@ TEST(Menu, SoundSlidersAgreeMuteChecksAtZeroAndTheFocusKeepsThePlayersMute) {
     EXPECT_EQ(game.settings("muted"), "true") << "the player muted the game";
     game.click("sound_mute", 0.1f);
     EXPECT_EQ(game.settings("sound_volume"), middle) << "unmuted, the volume comes back";
+
+    // Muted when the game ends: muted when it starts again, and unmuted, the volume of before comes back.
+    game.click("sound_mute", 0.1f);
     EXPECT_EQ(game.drive.finish(), 0);
+    Game again(home);
+    again.skipSplash();
+    again.click("settings_button");
+    EXPECT_EQ(again.get("sound_mute", "checked"), "true");
+    again.click("sound_mute", 0.1f);
+    EXPECT_EQ(again.get("sound_mute", "checked"), "false") << "the box stays as the player left it";
+    EXPECT_EQ(again.settings("sound_volume"), middle);
+    EXPECT_EQ(again.drive.finish(), 0);
 }
 
 TEST(Menu, EscapeClosesWhatIsOpenOrGoesBackOnePage) {

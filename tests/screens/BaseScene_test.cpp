@@ -59,6 +59,21 @@ TEST_F(SceneBase, ThePausePopupShowsTheSettingsInForceAndItsSoundSlidersAgree) {
         game->setVolume("0.75");
         EXPECT_FALSE(mute->checked());
         EXPECT_NEAR(Director::masterVolume(), 0.75f, 0.01f);
+
+        // Muted, a slider moved up ends the mute, so that the box mutes again; unmuted at a volume of 0,
+        // the sound comes back at the usual volume instead of staying silent.
+        game->muteSound();
+        EXPECT_TRUE(mute->checked());
+        game->setVolume("0.5");
+        EXPECT_FALSE(mute->checked());
+        game->muteSound();
+        EXPECT_TRUE(Director::soundMuted());
+        game->unmuteSound();
+        EXPECT_NEAR(Director::masterVolume(), 0.5f, 0.01f);
+        game->setVolume("0");
+        game->unmuteSound();
+        EXPECT_FALSE(Director::soundMuted());
+        EXPECT_GT(Director::masterVolume(), 0.5f);
     }
     for (const char* absurd : {"nan", "1e300", "-4"}) {
         game->setVolume(absurd);
