@@ -37,18 +37,17 @@ void appendBoardStateLine(std::string& out, const BoardRules& b) {
     const std::size_t line_start = out.size();
     // The four grids are written in one walk over the cells, straight into the line (a ball's type is
     // one character of the ball table, see appendType for any other).
-    out += "{\"balls\": \"";
-    const std::size_t balls_at = out.size();
-    out.append(area, '0');
-    out += "\", \"next\": \"";
-    const std::size_t next_at = out.size();
-    out.append(area, '0');
-    out += "\", \"plates\": \"";
-    const std::size_t plates_at = out.size();
-    out.append(area, '0');
-    out += "\", \"locks\": \"";
-    const std::size_t locks_at = out.size();
-    out.append(area, '0');
+    // A grid's key and room for its characters; where they start.
+    const auto room = [&](const char* opening) {
+        out += opening;
+        const std::size_t at = out.size();
+        out.append(area, '0');
+        return at;
+    };
+    const std::size_t balls_at = room("{\"balls\": \"");
+    const std::size_t next_at = room("\", \"next\": \"");
+    const std::size_t plates_at = room("\", \"plates\": \"");
+    const std::size_t locks_at = room("\", \"locks\": \"");
     out += '"';
     const auto type = [](char16_t t) {
         return t == 0 ? '0' : t >= 0x20 && t < 0x7F && t != u'"' && t != u'\\' ? static_cast<char>(t) : '\0';
